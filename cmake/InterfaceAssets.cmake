@@ -1,0 +1,48 @@
+# Builds the interface with Vite and embeds its three files, Brotli-compressed,
+# as a generated C++ source (target lindra_assets).
+set(LINDRA_UI_FILES index.html assets/index-D4C5p3Xr.js assets/index-0bPErWA9.css)
+
+if(LINDRA_BUILD_UI)
+  set(UI_DIST_DIR ${CMAKE_BINARY_DIR}/ui-dist)
+  file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/ui/src/*
+    ${CMAKE_SOURCE_DIR}/ui/settings/*.ts
+    ${CMAKE_SOURCE_DIR}/ui/render/*.ts
+    ${CMAKE_SOURCE_DIR}/ui/workspace/*.ts
+    ${CMAKE_SOURCE_DIR}/ui/workspace/*.tsx
+    ${CMAKE_SOURCE_DIR}/ui/workspace/*.css)
+  list(FILTER UI_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
+  set(UI_OUTPUTS)
+  foreach(file IN LISTS LINDRA_UI_FILES)
+    list(APPEND UI_OUTPUTS ${UI_DIST_DIR}/${file})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${UI_OUTPUTS}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${UI_DIST_DIR}
+            -P ${CMAKE_SOURCE_DIR}/cmake/BuildUi.cmake
+    DEPENDS ${UI_SOURCES} ${CMAKE_SOURCE_DIR}/ui/index.html ${CMAKE_SOURCE_DIR}/ui/vite.config.ts
+            ${CMAKE_SOURCE_DIR}/ui/package.json ${CMAKE_SOURCE_DIR}/package-lock.json
+            ${CMAKE_SOURCE_DIR}/cmake/BuildUi.cmake
+    COMMENT "Building the interface with Vite"
+    VERBATIM)
+else()
+  set(UI_DIST_DIR ${LINDRA_UI_DIST})
+  set(UI_OUTPUTS)
+  foreach(file IN LISTS LINDRA_UI_FILES)
+    list(APPEND UI_OUTPUTS ${UI_DIST_DIR}/${file})
+  endforeach()
+endif()
+
+add_executable(lindra-embed ${CMAKE_SOURCE_DIR}/host/embed/embed_assets.cpp)
+target_link_libraries(lindra-embed PRIVATE PkgConfig::BROTLI)
+
+set(ASSETS_CPP ${CMAKE_BINARY_DIR}/generated/asset_data.cpp)
+add_custom_command(
+  OUTPUT ${ASSETS_CPP}
+  COMMAND lindra-embed ${ASSETS_CPP} ${UI_DIST_DIR} ${LINDRA_UI_FILES}
+  DEPENDS lindra-embed ${UI_OUTPUTS}
+  COMMENT "Embedding the interface files"
+  VERBATIM)
+add_library(lindra_assets STATIC ${ASSETS_CPP})
+target_include_directories(lindra_assets PUBLIC ${CMAKE_SOURCE_DIR}/host)
+set(LINDRA_UI_DIST_DIR ${UI_DIST_DIR} CACHE INTERNAL "Built interface directory")

@@ -1,0 +1,27 @@
+#pragma once
+// The command bridge's host side: matches a call against the four commands,
+// reads the arguments in table order and runs the command.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "command_result.h"
+
+namespace lindra {
+
+// What the file commands learn from the running application.
+struct AppContext {
+  std::string identifier = "com.varnel.ql820";
+};
+
+// std::nullopt when the name matches none of the four commands (declined).
+// argsJson is the JSON text of the arguments object.
+std::optional<CommandResult> dispatchCommand(std::string_view command, std::string_view argsJson,
+                                             const AppContext& app);
+
+// What the bridge sends back: a declined call becomes
+// "Command {command} not found".
+CommandResult answerCommandCall(std::string_view command, std::string_view argsJson,
+                                const AppContext& app);
+
+}  // namespace lindra

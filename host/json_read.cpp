@@ -1,0 +1,139 @@
+#include "json_read.h"
+
+#include <charconv>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace lindra::json {
+
+namespace {
+
+std::string formatDouble(double value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, end);
+  // Follow the usual reader wording: a whole float still shows as "300.0".
+  if (text.find_first_of(".eEn") == std::string::npos) {
+    text += ".0";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string describeFound(Element value) {
+  using simdjson::dom::element_type;
+  switch (value.type()) {
+    case element_type::ARRAY:
+      return "sequence";
+    case element_type::OBJECT:
+      return "map";
+    case element_type::INT64:
+      return "integer `" + std::to_string(int64_t(value)) + "`";
+    case element_type::UINT64:
+      return "integer `" + std::to_string(uint64_t(value)) + "`";
+    case element_type::DOUBLE:
+      return "floating point `" + formatDouble(double(value)) + "`";
+    case element_type::STRING:
+      return "string " + quote(std::string_view(value));
+    case element_type::BOOL:
+      return bool(value) ? "boolean `true`" : "boolean `false`";
+    case element_type::NULL_VALUE:
+      return "null";
+  }
+  return "unknown value";
+}
+
+std::string invalidType(Element found, std::string_view expected) {
+  return "invalid type: " + describeFound(found) + ", expected " + std::string(expected);
+}
+
+std::string invalidValue(Element found, std::string_view expected) {
+  return "invalid value: " + describeFound(found) + ", expected " + std::string(expected);
+}
+
+Reason readString(Element value, std::string& out) {
+  if (!value.is_string()) {
+    return invalidType(value, "a string");
+  }
+  out = std::string(std::string_view(value));
+  return std::nullopt;
+}
+
+Reason readUnsigned(Element value, std::uint64_t max, std::string_view typeName, std::uint64_t& out) {
+  using simdjson::dom::element_type;
+  switch (value.type()) {
+    case element_type::UINT64: {
+      const auto number = uint64_t(value);
+      if (number > max) {
+        return invalidValue(value, typeName);
+      }
+      out = number;
+      return std::nullopt;
+    }
+    case element_type::INT64: {
+      const auto number = int64_t(value);
+      if (number < 0 || static_cast<uint64_t>(number) > max) {
+        return invalidValue(value, typeName);
+      }
+      out = static_cast<uint64_t>(number);
+      return std::nullopt;
+    }
+    default:
+      return invalidType(value, typeName);
+  }
+}
+
+Reason readU16(Element value, std::uint16_t& out) {
+  std::uint64_t number = 0;
+  if (auto reason = readUnsigned(value, std::numeric_limits<std::uint16_t>::max(), "u16", number)) {
+    return reason;
+  }
+  out = static_cast<std::uint16_t>(number);
+  return std::nullopt;
+}
+
+Reason readU32(Element value, std::uint32_t& out) {
+  std::uint64_t number = 0;
+  if (auto reason = readUnsigned(value, std::numeric_limits<std::uint32_t>::max(), "u32", number)) {
+    return reason;
+  }
+  out = static_cast<std::uint32_t>(number);
+  return std::nullopt;
+}
+
+Reason readU64(Element value, std::uint64_t& out) {
+  return readUnsigned(value, std::numeric_limits<std::uint64_t>::max(), "u64", out);
+}
+
+Reason readBool(Element value, bool& out) {
+  if (!value.is_bool()) {
+    return invalidType(value, "a boolean");
+  }
+  out = bool(value);
+  return std::nullopt;
+}
+
+Reason readF64(Element value, double& out) {
+  using simdjson::dom::element_type;
+  switch (value.type()) {
+    case element_type::DOUBLE:
+      out = double(value);
+      return std::nullopt;
+    case element_type::INT64:
+      out = static_cast<double>(int64_t(value));
+      return std::nullopt;
+    case element_type::UINT64:
+      out = static_cast<double>(uint64_t(value));
+      return std::nullopt;
+    default:
+      return invalidType(value, "f64");
+  }
+}
+
+std::string quote(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace lindra::json
