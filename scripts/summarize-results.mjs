@@ -1,0 +1,64 @@
+// Adds up the test counts of every runner and prints one closing line:
+// "N passed, N failed" (", N skipped" when any were skipped).
+// Usage: node summarize-results.mjs RESULTS_DIR [FAILED_STAGE...]
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+
+const [dir, ...failedStages] = process.argv.slice(2);
+let passed = 0;
+let failed = 0;
+let skipped = 0;
+
+function readJunit(path) {
+  const xml = readFileSync(path, "utf8");
+  const suite = /<testsuite\b[^>]*>/.exec(xml);
+  if (!suite) return;
+  const attr = (name) => Number(new RegExp(`\\b${name}="(\\d+)"`).exec(suite[0])?.[1] ?? 0);
+  const total = attr("tests");
+  const bad = attr("failures") + attr("errors");
+  const skip = attr("skipped") + attr("disabled");
+  passed += total - bad - skip;
+  failed += bad;
+  skipped += skip;
+}
+
+function readVitest(path) {
+  const report = JSON.parse(readFileSync(path, "utf8"));
+  passed += report.numPassedTests ?? 0;
+  failed += report.numFailedTests ?? 0;
+  skipped += (report.numPendingTests ?? 0) + (report.numTodoTests ?? 0);
+}
+
+function readFuzz(path) {
+  for (const line of readFileSync(path, "utf8").split("\n")) {
+    if (line.startsWith("PASS ")) passed += 1;
+    if (line.startsWith("FAIL ")) failed += 1;
+  }
+}
+
+const readers = [
+  ["ctest.xml", readJunit],
+  ["vitest-unit.json", readVitest],
+  ["vitest-browser.json", readVitest],
+  ["vitest-e2e.json", readVitest],
+  ["fuzz.txt", readFuzz],
+];
+for (const [file, read] of readers) {
+  const path = join(dir, file);
+  if (existsSync(path)) {
+    try {
+      read(path);
+    } catch (error) {
+      console.log(`could not read ${file}: ${error.message}`);
+      failed += 1;
+    }
+  }
+}
+// A stage that failed without reporting a failed test (a crash, a build
+// error) still counts as one failure.
+for (const stage of failedStages) {
+  console.log(`stage failed: ${stage}`);
+}
+if (failedStages.length > 0 && failed === 0) failed = failedStages.length;
+console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ""}`);
+process.exit(failed > 0 || failedStages.length > 0 ? 1 : 0);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: host unit
+# tests (CTest), interface unit and browser tests (Vitest, Chromium),
+# end-to-end tests of the real program under Xvfb (WebKitWebDriver), and a
+# bounded fuzzing run. Ends with one "N passed, N failed" line.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+RESULTS="$ROOT/build/test-results"
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+failed_stages=()
+
+stage() { echo; echo "=== $* ==="; }
+
+scripts/install-deps.sh || { echo "0 passed, 1 failed"; exit 1; }
+rm -rf "$RESULTS" && mkdir -p "$RESULTS"
+
+stage "Build (ci preset)"
+if ! { cmake --preset ci >/dev/null && cmake --build --preset ci; }; then
+  echo "error: build failed" >&2
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+stage "Host unit tests (CTest)"
+ctest --preset ci --output-junit "$RESULTS/ctest.xml" -j2 || failed_stages+=("ctest")
+
+stage "Interface unit tests (Vitest, node)"
+(cd ui && npx vitest run --project unit --reporter=default --reporter=json \
+  --outputFile.json="$RESULTS/vitest-unit.json") || failed_stages+=("vitest unit")
+
+stage "Interface browser tests (Vitest, Chromium)"
+(cd ui && npx vitest run --project browser --reporter=default --reporter=json \
+  --outputFile.json="$RESULTS/vitest-browser.json") || failed_stages+=("vitest browser")
+
+stage "End-to-end tests (lindra under Xvfb via WebKitWebDriver)"
+if [ -x tests/e2e/run.sh ]; then
+  LINDRA_BIN="$ROOT/build/ci/lindra" LINDRA_BUILD_DIR="$ROOT/build/ci" \
+    E2E_JSON="$RESULTS/vitest-e2e.json" tests/e2e/run.sh || failed_stages+=("e2e")
+fi
+
+stage "Fuzzing (${FUZZ_SECONDS}s per target)"
+if [ -x host/fuzz/run.sh ]; then
+  if cmake --preset fuzz -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist" >/dev/null &&
+     cmake --build --preset fuzz; then
+    host/fuzz/run.sh build/fuzz "$FUZZ_SECONDS" "$RESULTS/fuzz.txt" || failed_stages+=("fuzz")
+  else
+    failed_stages+=("fuzz build")
+  fi
+fi
+
+stage "Summary"
+node scripts/summarize-results.mjs "$RESULTS" "${failed_stages[@]}"
