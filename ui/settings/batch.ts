@@ -1,0 +1,37 @@
+// Batch rows: two pasted columns of texts turned into pairs of top and bottom texts.
+
+/** One label of a batch: the texts that replace the two text blocks' `text`. */
+export interface BatchLabel {
+  topText: string;
+  bottomText: string;
+}
+
+/** The rows of one row text: CR LF and lone CR count as LF; empty rows at the end are dropped. */
+export function batchRows(text: unknown): string[] {
+  if (typeof text !== "string" || text === "") return [];
+  const rows = text.replace(/\r\n?/g, "\n").split("\n");
+  while (rows.length > 0 && rows[rows.length - 1] === "") rows.pop();
+  return rows;
+}
+
+/** Pairs row i of each list; the shorter list supplies empty texts. */
+export function batchLabels(topRows: unknown, bottomRows: unknown): BatchLabel[] {
+  const tops = batchRows(topRows);
+  const bottoms = batchRows(bottomRows);
+  const count = Math.max(tops.length, bottoms.length);
+  const labels: BatchLabel[] = [];
+  for (let i = 0; i < count; i++) {
+    labels.push({ topText: tops[i] ?? "", bottomText: bottoms[i] ?? "" });
+  }
+  return labels;
+}
+
+/**
+ * The raw index kept within the pairs: min(max(0, raw), max(0, count - 1)). A value that is not a
+ * number counts as 0, and a fraction (only a hand-edited file holds one) is rounded down so that the
+ * result always indexes a pair.
+ */
+export function clampBatchIndex(raw: unknown, pairCount: number): number {
+  const index = typeof raw === "number" && !Number.isNaN(raw) ? raw : 0;
+  return Math.floor(Math.min(Math.max(0, index), Math.max(0, pairCount - 1)));
+}

@@ -1,0 +1,5 @@
+export * from "./types";
+export * from "./media";
+export * from "./defaults";
+export * from "./record";
+export * from "./batch";

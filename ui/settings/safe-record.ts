@@ -1,0 +1,33 @@
+// Helpers for records whose keys come from outside (a hand-edited file, old web storage).
+// Assigning to "__proto__" on a plain object would swap its prototype, so such keys are dropped
+// wherever foreign keys are copied; every other key becomes an ordinary own property.
+
+export type PlainRecord = Record<string, unknown>;
+
+/** True for a plain key-value record (not null, not an array). */
+export function isRecord(value: unknown): value is PlainRecord {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** Keys that must never be written into an object from foreign input. */
+export function isUnsafeKey(key: string): boolean {
+  return key === "__proto__";
+}
+
+/** Own property lookup that never reaches inherited members such as `constructor`. */
+export function ownEntry(record: PlainRecord, key: string): unknown {
+  return Object.prototype.hasOwnProperty.call(record, key) ? record[key] : undefined;
+}
+
+/** A deep copy of a value read from outside: records and lists are copied, unsafe keys dropped. */
+export function copyValue(value: unknown): unknown {
+  if (Array.isArray(value)) return value.map(copyValue);
+  if (isRecord(value)) {
+    const copy: PlainRecord = {};
+    for (const [key, entry] of Object.entries(value)) {
+      if (!isUnsafeKey(key) && entry !== undefined) copy[key] = copyValue(entry);
+    }
+    return copy;
+  }
+  return value;
+}
