@@ -1,0 +1,81 @@
+#include "dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lindra {
+namespace {
+
+struct RefusalCase {
+  const char* command;
+  const char* args;
+  const char* answer;  // the JSON string sent back
+};
+
+// Calls that are refused before any command body runs: none of these may touch
+// a file or open a connection, so they are safe to run anywhere.
+TEST(DispatchTest, RefusesCallsWithExactTexts) {
+  const RefusalCase cases[] = {
+      {"Load_config", "{}", R"("Command Load_config not found")"},
+      {"load_config ", "{}", R"("Command load_config  not found")"},
+      {"LOAD_CONFIG", "{}", R"("Command LOAD_CONFIG not found")"},
+      {"", "{}", R"("Command  not found")"},
+      {"test_connectioN", "{}", R"("Command test_connectioN not found")"},
+      {"print_labels", "{}", R"("Command print_labels not found")"},
+      {"test_connection", R"({"port":"bad"})", R"("command test_connection missing required key ip")"},
+      {"test_connection", R"({"IP":"127.0.0.1","port":9100})",
+       R"("command test_connection missing required key ip")"},
+      {"test_connection", R"({"ip":"127.0.0.1"})", R"("command test_connection missing required key port")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":70000})",
+       R"("invalid args `port` for command `test_connection`: invalid value: integer `70000`, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":null})",
+       R"("invalid args `port` for command `test_connection`: invalid type: null, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":-1})",
+       R"("invalid args `port` for command `test_connection`: invalid value: integer `-1`, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":9100.5})",
+       R"("invalid args `port` for command `test_connection`: invalid type: floating point `9100.5`, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":"9100"})",
+       R"("invalid args `port` for command `test_connection`: invalid type: string \"9100\", expected u16")"},
+      {"test_connection", R"({"ip":5,"port":70000})",
+       R"("invalid args `ip` for command `test_connection`: invalid type: integer `5`, expected a string")"},
+      {"save_config", R"({"contents":12})",
+       R"("invalid args `contents` for command `save_config`: invalid type: integer `12`, expected a string")"},
+      {"save_config", "{}", R"("command save_config missing required key contents")"},
+      {"print_label", R"({"Request":{}})", R"("command print_label missing required key request")"},
+      {"save_config", "[1]",
+       R"("invalid args for command `save_config`: invalid type: sequence, expected a map")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args);
+    const CommandResult result = answerCommandCall(c.command, c.args, AppContext{});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.json, c.answer);
+  }
+}
+
+TEST(DispatchTest, DeclinesOnlyUnknownNames) {
+  EXPECT_FALSE(dispatchCommand("load_configs", "{}", AppContext{}).has_value());
+  EXPECT_FALSE(dispatchCommand("print", "{}", AppContext{}).has_value());
+  EXPECT_TRUE(dispatchCommand("save_config", "{}", AppContext{}).has_value());
+}
+
+TEST(DispatchTest, RefusesTextThatIsNotJson) {
+  for (const char* args : {"{", "{\"contents\":\"a\"", "nonsense", "\"\xff\""}) {
+    SCOPED_TRACE(args);
+    const CommandResult result = answerCommandCall("save_config", args, AppContext{});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.json.rfind(R"("invalid args for command `save_config`: not valid JSON)", 0), 0u)
+        << result.json;
+  }
+}
+
+TEST(DispatchTest, WrapsTheRequestReadersReason) {
+  const CommandResult result = answerCommandCall("print_label", R"({"request":{"width":1}})", AppContext{});
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.json.rfind(R"("invalid args `request` for command `print_label`: )", 0), 0u)
+      << result.json;
+}
+
+}  // namespace
+}  // namespace lindra
