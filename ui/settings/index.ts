@@ -3,3 +3,5 @@ export * from "./media";
 export * from "./defaults";
 export * from "./record";
 export * from "./batch";
+export * from "./properties";
+export * from "./persistence";

@@ -1,0 +1,183 @@
+// Start-up load of config.properties (with the one-time move from web storage) and the autosave.
+// Framework-free: the workspace injects the command call, the storage read and the timers.
+
+import { defaultSettings } from "./defaults";
+import { parseSettings, serializeSettings } from "./properties";
+import { normalizeSettings } from "./record";
+import { isRecord } from "./safe-record";
+import type { LabelSettings } from "./types";
+
+/** The old web storage entry that is moved into the file when no file exists yet. */
+export const LEGACY_STORAGE_KEY = "lindra-config-v1";
+export const AUTOSAVE_DELAY_MS = 150;
+
+export const STATUS_READY = "Ready";
+export const STATUS_LOADED = "Loaded settings from config.properties";
+export const STATUS_MIGRATED = "Moved settings from WebView localStorage to config.properties";
+export const loadFailedStatus = (error: unknown) =>
+  `Could not load config.properties: ${errorText(error)}`;
+export const saveFailedStatus = (error: unknown) =>
+  `Could not save config.properties: ${errorText(error)}`;
+
+/** Calls a host command; rejects with the host's error text. */
+export type InvokeCommand = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+
+/** The text of a failure: a text as is, else its message, else its text form. */
+export function errorText(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (isRecord(error) && typeof error.message === "string") return error.message;
+  try {
+    return String(error);
+  } catch {
+    return "unknown error";
+  }
+}
+
+/** The batch index a loaded record asks for: its `batchIndex`, or 0 where that is not a number. */
+export function rawBatchIndexOf(settings: LabelSettings): number {
+  const index: unknown = settings.batchIndex;
+  return typeof index === "number" && !Number.isNaN(index) ? index : 0;
+}
+
+export interface StartupDeps {
+  invoke: InvokeCommand;
+  /** One read of the web storage entry; may return null or throw when storage is unavailable. */
+  readStorage: () => string | null | undefined;
+  /** False once the workspace is torn down; from then on nothing is applied. */
+  isActive?: () => boolean;
+  /** Called as soon as a loaded or moved record is known, before the move's save has answered. */
+  onRecord?: (settings: LabelSettings, rawBatchIndex: number) => void;
+}
+
+export interface StartupOutcome {
+  settings: LabelSettings;
+  rawBatchIndex: number;
+  status: string;
+  /**
+   * Whether to arm the autosave now. False after a failed load: saving the record on display would
+   * replace a file that could not be read (locked, not UTF-8) with the defaults. The workspace arms
+   * it on the user's first explicit change instead.
+   */
+  armAutosave: boolean;
+}
+
+function readLegacyRecord(readStorage: () => string | null | undefined): LabelSettings | undefined {
+  let text: string | null | undefined;
+  try {
+    text = readStorage();
+  } catch {
+    return undefined;
+  }
+  if (typeof text !== "string" || text === "") return undefined;
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+  // A JSON value that is not an object (a number, a list, null) holds no settings: passed over.
+  return isRecord(value) ? normalizeSettings(value) : undefined;
+}
+
+/**
+ * Runs the start-up load once. Resolves to what the workspace should show, or to null when the
+ * workspace was torn down while a command was in flight (then nothing is to be applied).
+ */
+export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOutcome | null> {
+  const isActive = deps.isActive ?? (() => true);
+  let settings = defaultSettings();
+  let rawBatchIndex = 0;
+  const show = (record: LabelSettings) => {
+    settings = record;
+    rawBatchIndex = rawBatchIndexOf(record);
+    deps.onRecord?.(settings, rawBatchIndex);
+  };
+  try {
+    const answer = await deps.invoke("load_config");
+    if (!isActive()) return null;
+    if (typeof answer === "string" && answer !== "") {
+      show(normalizeSettings(parseSettings(answer)));
+      return { settings, rawBatchIndex, status: STATUS_LOADED, armAutosave: true };
+    }
+    const legacy = readLegacyRecord(deps.readStorage);
+    if (legacy === undefined) {
+      return { settings, rawBatchIndex, status: STATUS_READY, armAutosave: true };
+    }
+    show(legacy);
+    await deps.invoke("save_config", { contents: serializeSettings(legacy) });
+    if (!isActive()) return null;
+    return { settings, rawBatchIndex, status: STATUS_MIGRATED, armAutosave: true };
+  } catch (error) {
+    if (!isActive()) return null;
+    // A record already moved from storage stays on display.
+    return { settings, rawBatchIndex, status: loadFailedStatus(error), armAutosave: false };
+  }
+}
+
+export interface AutosaveDeps {
+  invoke: InvokeCommand;
+  setStatus: (status: string) => void;
+  delayMs?: number;
+  setTimer?: (callback: () => void, ms: number) => unknown;
+  clearTimer?: (handle: unknown) => void;
+}
+
+export interface Autosave {
+  /** Records the current settings and clamped batch index; saves 150 ms after the last change once armed. */
+  update(settings: LabelSettings, clampedBatchIndex: number): void;
+  /** Arms the autosave (after the start-up load, or on the first explicit change after a failed one). */
+  arm(): void;
+  isArmed(): boolean;
+  /** Cancels a pending save; later answers no longer touch the status line. */
+  dispose(): void;
+}
+
+export function createAutosave(deps: AutosaveDeps): Autosave {
+  const delayMs = deps.delayMs ?? AUTOSAVE_DELAY_MS;
+  const setTimer = deps.setTimer ?? ((callback, ms) => setTimeout(callback, ms));
+  const clearTimer =
+    deps.clearTimer ?? ((handle) => clearTimeout(handle as ReturnType<typeof setTimeout>));
+  let armed = false;
+  let disposed = false;
+  let pending: unknown;
+  let hasPending = false;
+  let latest: { settings: LabelSettings; clampedBatchIndex: number } | undefined;
+
+  const cancel = () => {
+    if (hasPending) clearTimer(pending);
+    hasPending = false;
+  };
+
+  const save = () => {
+    hasPending = false;
+    if (disposed || latest === undefined) return;
+    const record = { ...latest.settings, batchIndex: latest.clampedBatchIndex };
+    deps.invoke("save_config", { contents: serializeSettings(record) }).catch((error: unknown) => {
+      if (!disposed) deps.setStatus(saveFailedStatus(error));
+    });
+  };
+
+  const reschedule = () => {
+    cancel();
+    if (disposed || !armed || latest === undefined) return;
+    pending = setTimer(save, delayMs);
+    hasPending = true;
+  };
+
+  return {
+    update(settings, clampedBatchIndex) {
+      latest = { settings, clampedBatchIndex };
+      reschedule();
+    },
+    arm() {
+      if (armed) return;
+      armed = true;
+      reschedule();
+    },
+    isArmed: () => armed,
+    dispose() {
+      disposed = true;
+      cancel();
+    },
+  };
+}
