@@ -1,0 +1,340 @@
+// Fitting the top block's texts: wrapping into lines that flow around the QR square, above a limit
+// line, shrinking one point at a time. Pure: the only outside input is a TextMeasurer.
+import type { LabelSettings, TextSpec } from "../settings";
+import { extentOr, type TextMeasurer } from "./measure";
+import {
+  canvasHeightDots,
+  canvasWidthDots,
+  dotsOf,
+  fontDescription,
+  fontPixelSize,
+  roundHalfUp,
+  textOf,
+} from "./units";
+
+export interface LayoutLine {
+  /** The line's words joined by single spaces; empty for a blank line. */
+  text: string;
+  /** Left edge of the line's free span, where its text starts. */
+  x: number;
+  /** Top of the line's box. */
+  y: number;
+}
+
+export interface TextLayout {
+  font: string;
+  /** Ink ascent and descent of "Mg" in `font`; they serve every line. */
+  ascent: number;
+  descent: number;
+  lineHeight: number;
+  lines: LayoutLine[];
+  height: number;
+  overflow: boolean;
+}
+
+export interface FreeSpan {
+  x: number;
+  width: number;
+  /** True for the part of a line left of the QR square. */
+  preferred: boolean;
+}
+
+export interface QrBox {
+  x: number;
+  y: number;
+  size: number;
+}
+
+export interface WordSplit {
+  head: string;
+  tail: string;
+}
+
+/** White space that separates words; a no-break space separates them too. */
+const WHITE_SPACE = "\t\n\v\f\r \u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff";
+const WORD_GAPS = new RegExp(`[${WHITE_SPACE}]+`);
+const EDGE_SPACE = new RegExp(`^[${WHITE_SPACE}]+|[${WHITE_SPACE}]+$`, "g");
+const PARAGRAPH_BREAK = /\r\n|\r|\n/;
+
+/** The line that no line box of the top block may reach below. */
+export function textLimitY(label: LabelSettings): number {
+  const dpi = dotsOf(label.dpi);
+  const margin = Math.max(4, roundHalfUp(dpi / 60));
+  const topY = dotsOf(label.topText.y);
+  // An enabled divider sets the limit even when it is too thin or short to be drawn.
+  if (label.dividerLine.enabled) return Math.max(topY + 1, dotsOf(label.dividerLine.y) - margin);
+  const bottomY = dotsOf(label.bottomText.y);
+  if (bottomY > topY) return Math.max(topY + 1, bottomY - margin);
+  return canvasHeightDots(label) - margin;
+}
+
+/** The square that text keeps clear of, whether or not its symbol can be encoded. */
+export function qrAvoidBox(label: LabelSettings): QrBox | null {
+  if (!label.qrEnabled) return null;
+  const noText = [label.qrText, label.bottomText.text, label.topText.text].every(
+    (t) => textOf(t) === "",
+  );
+  const size = dotsOf(label.qrSize);
+  if (noText || size <= 0) return null;
+  return { x: dotsOf(label.qrX), y: dotsOf(label.qrY), size };
+}
+
+/** The part of the line box from `y` to `y + lineHeight`, starting at `x`, that text may use. */
+export function freeSpan(label: LabelSettings, x: number, y: number, lineHeight: number): FreeSpan {
+  const dpi = dotsOf(label.dpi);
+  const rightLimit = canvasWidthDots(label) - Math.max(4, roundHalfUp(dpi / 75));
+  const left = Math.max(0, x);
+  const right = Math.max(left + 1, rightLimit);
+  const whole: FreeSpan = { x: left, width: right - left, preferred: false };
+
+  const box = qrAvoidBox(label);
+  if (!box || !(y < box.y + box.size && box.y < y + lineHeight)) return whole;
+  const gap = Math.max(8, roundHalfUp(dpi / 38));
+  const qLeft = box.x - gap;
+  const qRight = box.x + box.size + gap;
+  if (qRight <= left || qLeft >= right) return whole;
+
+  const leftEnd = Math.min(qLeft, right);
+  const rightStart = Math.max(qRight, left);
+  const leftSpan = leftEnd - left > 0 ? { x: left, width: leftEnd - left, preferred: true } : null;
+  const rightSpan =
+    right - rightStart > 0 ? { x: rightStart, width: right - rightStart, preferred: false } : null;
+  if (!leftSpan && !rightSpan) return { x: left, width: 0, preferred: false };
+  if (!rightSpan) return leftSpan!;
+  if (!leftSpan) return rightSpan;
+  const preferredWidth = Math.max(16, roundHalfUp(dpi / 12));
+  if (leftSpan.width >= preferredWidth) return leftSpan;
+  return rightSpan.width > leftSpan.width ? rightSpan : leftSpan;
+}
+
+/** UTF-16 end offsets of each character; a surrogate pair is one character and is never cut. */
+function characterEnds(word: string): number[] {
+  const ends: number[] = [];
+  for (let i = 0; i < word.length;) {
+    const code = word.charCodeAt(i);
+    const next = word.charCodeAt(i + 1);
+    i += code >= 0xd800 && code <= 0xdbff && next >= 0xdc00 && next <= 0xdfff ? 2 : 1;
+    ends.push(i);
+  }
+  return ends;
+}
+
+function characterCount(text: string): number {
+  let pairs = 0;
+  for (let i = 0; i + 1 < text.length; i++) {
+    const code = text.charCodeAt(i);
+    const next = text.charCodeAt(i + 1);
+    if (code >= 0xd800 && code <= 0xdbff && next >= 0xdc00 && next <= 0xdfff) {
+      pairs++;
+      i++;
+    }
+  }
+  return text.length - pairs;
+}
+
+/** Splits a word known to be wider than `width` at the longest prefix that fits (at least one character). */
+function splitWideWord(
+  measurer: TextMeasurer,
+  font: string,
+  word: string,
+  width: number,
+): WordSplit {
+  const ends = characterEnds(word);
+  let lo = 1;
+  let hi = ends.length;
+  let best = 1;
+  while (lo <= hi) {
+    const mid = Math.floor((lo + hi) / 2);
+    if (measurer.measure(word.slice(0, ends[mid - 1]), font).width <= width) {
+      best = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  const cut = ends[best - 1];
+  return { head: word.slice(0, cut), tail: word.slice(cut) };
+}
+
+/** The part of `word` that goes on a line `width` wide, and what is carried to the next line. */
+export function splitWord(
+  measurer: TextMeasurer,
+  font: string,
+  word: string,
+  width: number,
+): WordSplit {
+  if (measurer.measure(word, font).width <= width) return { head: word, tail: "" };
+  return splitWideWord(measurer, font, word, width);
+}
+
+/** Adds a line below the ones so far when its box ends at or above `limit`; says whether it did. */
+export function appendLine(
+  lines: LayoutLine[],
+  text: string,
+  spec: TextSpec,
+  label: LabelSettings,
+  lineHeight: number,
+  limit: number,
+  span?: FreeSpan,
+): boolean {
+  const y = dotsOf(spec.y) + lines.length * lineHeight;
+  if (y + lineHeight > limit) return false;
+  const where = span ?? freeSpan(label, dotsOf(spec.x), y, lineHeight);
+  lines.push({ text, x: where.x, y });
+  return true;
+}
+
+interface BlockMetrics {
+  font: string;
+  ascent: number;
+  descent: number;
+  lineHeight: number;
+}
+
+function blockMetrics(
+  measurer: TextMeasurer,
+  spec: TextSpec,
+  label: LabelSettings,
+  pt: number,
+): BlockMetrics {
+  const dpi = dotsOf(label.dpi);
+  const font = fontDescription(spec, dpi, pt);
+  const px = fontPixelSize(pt, dpi);
+  const mg = measurer.measure("Mg", font);
+  const ascent = extentOr(mg.ascent, 0.8 * px);
+  const descent = extentOr(mg.descent, 0.2 * px);
+  return { font, ascent, descent, lineHeight: Math.max(1, Math.ceil((ascent + descent) * 1.08)) };
+}
+
+/** Wraps the spec's text into lines at `pt` points. */
+export function layoutTextBlock(
+  measurer: TextMeasurer,
+  spec: TextSpec,
+  label: LabelSettings,
+  limit: number,
+  pt: number,
+): TextLayout {
+  const metrics = blockMetrics(measurer, spec, label, pt);
+  const { font, lineHeight } = metrics;
+  const lines: LayoutLine[] = [];
+  const text = textOf(spec.text);
+  const overflow =
+    text !== "" && !wrapParagraphs(measurer, text, spec, label, limit, metrics, lines);
+  const last = lines[lines.length - 1];
+  const height = last ? Math.ceil(last.y - dotsOf(spec.y) + metrics.ascent + metrics.descent) : 0;
+  return {
+    font,
+    ascent: metrics.ascent,
+    descent: metrics.descent,
+    lineHeight,
+    lines,
+    height,
+    overflow,
+  };
+}
+
+/** Fills `lines`; false when the text did not fit above the limit or ran out of attempts. */
+function wrapParagraphs(
+  measurer: TextMeasurer,
+  text: string,
+  spec: TextSpec,
+  label: LabelSettings,
+  limit: number,
+  { font, lineHeight }: BlockMetrics,
+  lines: LayoutLine[],
+): boolean {
+  const x = dotsOf(spec.x);
+  const y = dotsOf(spec.y);
+  const attemptCap = Math.max(32, 3 * characterCount(text));
+  let attempts = 0;
+  const paragraphs = text.split(PARAGRAPH_BREAK);
+
+  for (let p = 0; p < paragraphs.length; p++) {
+    const trimmed = paragraphs[p].replace(EDGE_SPACE, "");
+    const words = trimmed === "" ? [] : trimmed.split(WORD_GAPS);
+    if (words.length === 0) {
+      // An empty paragraph keeps its room, except after the last line break.
+      if (p < paragraphs.length - 1 && !appendLine(lines, "", spec, label, lineHeight, limit))
+        return false;
+      continue;
+    }
+    let next = 0;
+    while (next < words.length) {
+      if (++attempts > attemptCap) return false;
+      const span = freeSpan(label, x, y + lines.length * lineHeight, lineHeight);
+      if (span.width <= 1) {
+        // No room beside the square at this height: the words wait for a later line.
+        if (!appendLine(lines, "", spec, label, lineHeight, limit, span)) return false;
+        continue;
+      }
+      let line = "";
+      while (next < words.length) {
+        const candidate = line === "" ? words[next] : `${line} ${words[next]}`;
+        if (measurer.measure(candidate, font).width <= span.width) {
+          line = candidate;
+          next++;
+        } else if (line !== "") {
+          break;
+        } else {
+          const split = splitWideWord(measurer, font, words[next], span.width);
+          line = split.head;
+          if (split.tail === "") next++;
+          else words[next] = split.tail;
+          break;
+        }
+      }
+      if (!appendLine(lines, line, spec, label, lineHeight, limit, span)) return false;
+    }
+  }
+  return true;
+}
+
+/**
+ * The layout at the largest size, in whole points below the spec's own, that fits; where none
+ * fits, the layout at the least size.
+ */
+export function fitTextBlock(
+  measurer: TextMeasurer,
+  spec: TextSpec,
+  label: LabelSettings,
+  limit: number,
+): TextLayout {
+  const start = Math.max(1, dotsOf(spec.fontSizePt));
+  const least = Math.min(start, 5);
+  const lastStep = Math.floor(start - least);
+  let step = 0;
+  for (;;) {
+    const pt = Math.max(least, start - step);
+    const layout = layoutTextBlock(measurer, spec, label, limit, pt);
+    if (!layout.overflow || step >= lastStep) return layout;
+    step =
+      layout.lines.length === 0
+        ? firstStepWithRoom(measurer, spec, label, limit, start, step + 1, lastStep)
+        : step + 1;
+  }
+}
+
+/**
+ * When not even the first line box fits, every size whose line height is at least as tall
+ * overflows the same way, so they are skipped: the search finds the first size whose line height
+ * fits (or the least size). This keeps absurd font sizes from costing one layout per point.
+ */
+function firstStepWithRoom(
+  measurer: TextMeasurer,
+  spec: TextSpec,
+  label: LabelSettings,
+  limit: number,
+  start: number,
+  from: number,
+  lastStep: number,
+): number {
+  const room = limit - dotsOf(spec.y);
+  let lo = from;
+  let hi = lastStep;
+  while (lo < hi) {
+    const mid = Math.floor((lo + hi) / 2);
+    if (blockMetrics(measurer, spec, label, start - mid).lineHeight <= room) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}

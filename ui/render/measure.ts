@@ -1,0 +1,59 @@
+// Text measurement behind a small interface, so layout stays pure and testable without a canvas.
+
+export interface TextMetricsLite {
+  /** Advance width in dots. */
+  width: number;
+  /** Ink extent above the alphabetic baseline (canvas actualBoundingBoxAscent). */
+  ascent: number;
+  /** Ink extent below the alphabetic baseline (canvas actualBoundingBoxDescent). */
+  descent: number;
+}
+
+export interface TextMeasurer {
+  measure(text: string, font: string): TextMetricsLite;
+}
+
+export type RasterContext = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
+
+/**
+ * Measures and fills text on one 2D context. It remembers the font it last set, because assigning
+ * `ctx.font` parses the shorthand every time and layout measures hundreds of texts per label.
+ * Anything else that changes `ctx.font` must go through `useFont`.
+ */
+export class CanvasText implements TextMeasurer {
+  private currentFont: string | null = null;
+
+  constructor(readonly ctx: RasterContext) {}
+
+  useFont(font: string): void {
+    if (font !== this.currentFont) {
+      this.ctx.font = font;
+      this.currentFont = font;
+    }
+  }
+
+  measure(text: string, font: string): TextMetricsLite {
+    this.useFont(font);
+    const m = this.ctx.measureText(text);
+    return {
+      width: m.width,
+      ascent: m.actualBoundingBoxAscent,
+      descent: m.actualBoundingBoxDescent,
+    };
+  }
+
+  /** Fills `text` in black, left-aligned, with its alphabetic baseline at `baseline`. */
+  fill(text: string, x: number, baseline: number, font: string): void {
+    this.useFont(font);
+    const ctx = this.ctx;
+    ctx.fillStyle = "#000000";
+    ctx.textAlign = "left";
+    ctx.textBaseline = "alphabetic";
+    ctx.fillText(text, x, baseline);
+  }
+}
+
+/** A measured extent, or `fallback` where the engine reports 0 or nothing usable. */
+export function extentOr(value: number, fallback: number): number {
+  return Number.isFinite(value) && value !== 0 ? value : fallback;
+}

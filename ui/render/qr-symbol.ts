@@ -1,0 +1,34 @@
+// The QR layer: the symbol scaled into its square, or an outline where it cannot be encoded.
+import type { LabelSettings } from "../settings";
+import type { RasterContext } from "./measure";
+import { encodeQrCode } from "./qr";
+import { dotsOf, textOf } from "./units";
+
+export function drawQrSymbol(ctx: RasterContext, label: LabelSettings): void {
+  if (!label.qrEnabled) return;
+  const content = textOf(label.qrText) || textOf(label.topText.text);
+  if (content === "") return;
+  const x = dotsOf(label.qrX);
+  const y = dotsOf(label.qrY);
+  const size = dotsOf(label.qrSize);
+  const symbol = encodeQrCode(content);
+  if (!symbol) {
+    ctx.strokeStyle = "#000000";
+    ctx.lineWidth = 3;
+    ctx.lineJoin = "miter";
+    ctx.strokeRect(x, y, size, size);
+    return;
+  }
+  const n = symbol.size;
+  const module = size / n;
+  // Each module is painted a whole number of dots wide at its fractional place, so dark
+  // neighbours overlap slightly and join without seams.
+  const paint = Math.ceil(module);
+  ctx.fillStyle = "#000000";
+  for (let row = 0; row < n; row++) {
+    for (let col = 0; col < n; col++) {
+      if (symbol.modules[row * n + col])
+        ctx.fillRect(x + col * module, y + row * module, paint, paint);
+    }
+  }
+}

@@ -1,0 +1,71 @@
+// The text layers: the top block (headline and top text) and the single bottom line.
+import type { LabelSettings, TextSpec } from "../settings";
+import { fitTextBlock, textLimitY, type TextLayout } from "./layout";
+import { CanvasText, extentOr, type RasterContext } from "./measure";
+import { dotsOf, fontDescription, fontPixelSize, roundHalfUp, textOf } from "./units";
+
+/** Paints every line that has text; blank lines only take their room. */
+export function drawTextLayout(
+  ctx: RasterContext,
+  layout: TextLayout,
+  text = new CanvasText(ctx),
+): void {
+  for (const line of layout.lines) {
+    if (line.text !== "") text.fill(line.text, line.x, line.y + layout.ascent, layout.font);
+  }
+}
+
+/** Fits, lays out and paints one block above `limit`; gives its height in dots. */
+export function drawTextBlock(
+  ctx: RasterContext,
+  spec: TextSpec,
+  label: LabelSettings,
+  limit: number,
+  text = new CanvasText(ctx),
+): number {
+  const layout = fitTextBlock(text, spec, label, limit);
+  drawTextLayout(ctx, layout, text);
+  return layout.height;
+}
+
+/** The headline (the prefixed bottom text, two points larger, in the top text's style) and the top text under it. */
+export function drawTopBlock(
+  ctx: RasterContext,
+  label: LabelSettings,
+  text = new CanvasText(ctx),
+): void {
+  const limit = textLimitY(label);
+  const top = label.topText;
+  const headline: TextSpec = {
+    ...top,
+    text: textOf(label.bottomText.text),
+    fontSizePt: dotsOf(top.fontSizePt) + 2,
+  };
+  if (headline.text === "") {
+    drawTextBlock(ctx, top, label, limit, text);
+    return;
+  }
+  const headlineHeight = drawTextBlock(ctx, headline, label, limit, text);
+  const gap = Math.max(3, roundHalfUp(dotsOf(label.dpi) / 75));
+  const moved: TextSpec = { ...top, y: dotsOf(top.y) + headlineHeight + gap };
+  if (moved.y < limit) drawTextBlock(ctx, moved, label, limit, text);
+}
+
+/** Tabs and line breaks each show as one space on a single line. */
+const SINGLE_LINE_BREAKS = /\r\n|[\t\n\r]/g;
+
+/** One unbroken line whose tallest glyph's top lands on the spec's y. */
+export function drawSingleLine(
+  ctx: RasterContext,
+  spec: TextSpec,
+  label: LabelSettings,
+  text = new CanvasText(ctx),
+): void {
+  const dpi = dotsOf(label.dpi);
+  const pt = dotsOf(spec.fontSizePt);
+  const font = fontDescription(spec, dpi, pt);
+  const line = textOf(spec.text).replace(SINGLE_LINE_BREAKS, " ");
+  if (line === "") return;
+  const ascent = extentOr(text.measure(line, font).ascent, 0.8 * fontPixelSize(pt, dpi));
+  text.fill(line, dotsOf(spec.x), dotsOf(spec.y) + ascent, font);
+}
