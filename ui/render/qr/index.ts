@@ -1,6 +1,12 @@
-// Temporary QR encoder: wraps lean-qr at level M with UTF-8 bytes and no ECI or Kanji,
-// until the project's own encoder replaces it behind the same signature.
-import { correction, generate, mode, type ModeFactory } from "lean-qr";
+// QR Code Model 2 encoder at error-correction level M: the smallest version, an exact shortest
+// segmentation over numeric, alphanumeric and byte (UTF-8, no ECI) modes, and the mask with the
+// lowest penalty.
+import { interleaveWithErrorCorrection } from "./codewords";
+import { encodeDataCodewords } from "./dataBits";
+import { applyMask, placeCodewords, versionTemplate } from "./matrix";
+import { penaltyScore } from "./penalty";
+import { segmentTextWithLength, type QrSegment } from "./segments";
+import { dataCapacityBits, MAX_VERSION } from "./tables";
 
 export interface QrSymbol {
   /** Modules per side: 17 + 4 × version. */
@@ -11,27 +17,71 @@ export interface QrSymbol {
   modules: Uint8Array;
 }
 
-const utf8 = new TextEncoder();
+export type { QrMode, QrSegment } from "./segments";
+export { segmentText } from "./segments";
+export { penaltyScore } from "./penalty";
 
-const utf8Bytes: ModeFactory = Object.assign((value: string) => mode.bytes(utf8.encode(value)), {
-  test: () => true,
-  est: (value: string) => utf8.encode(value).length * 8,
-});
+/** Versions sharing one set of character-count field widths. */
+const VERSION_BANDS: ReadonlyArray<readonly [number, number]> = [
+  [1, 9],
+  [10, 26],
+  [27, 40],
+];
 
-export function encodeQrCode(text: string): QrSymbol | null {
-  try {
-    const code = generate(text, {
-      minCorrectionLevel: correction.M,
-      maxCorrectionLevel: correction.M,
-      modes: [mode.numeric, mode.alphaNumeric, utf8Bytes],
-    });
-    const size = code.size;
-    const modules = new Uint8Array(size * size);
-    for (let y = 0; y < size; y++) {
-      for (let x = 0; x < size; x++) modules[y * size + x] = code.get(x, y) ? 1 : 0;
+/** No character takes less than 10/3 bits, so longer texts cannot fit version 40. */
+const MAX_CODE_UNITS = 2 * Math.ceil((dataCapacityBits(MAX_VERSION) * 3) / 10);
+
+/** The smallest version with its shortest segmentation that holds `text`, or null. */
+export function chooseVersion(text: string): { version: number; segments: QrSegment[] } | null {
+  if (text.length > MAX_CODE_UNITS) return null;
+  for (const [first, last] of VERSION_BANDS) {
+    const segmentation = segmentTextWithLength(text, first);
+    if (!segmentation) return null;
+    for (let version = first; version <= last; version++) {
+      if (segmentation.bits <= dataCapacityBits(version)) {
+        return { version, segments: segmentation.segments };
+      }
     }
-    return { size, version: (size - 17) / 4, mask: -1, modules };
-  } catch {
-    return null;
   }
+  return null;
+}
+
+/**
+ * The symbol of `segments` at `version`, with `mask` or else the mask of lowest penalty (the
+ * lower number on equal scores). Throws a RangeError when the segments do not fit.
+ */
+export function buildSymbol(
+  segments: readonly QrSegment[],
+  version: number,
+  mask?: number,
+): QrSymbol {
+  const template = versionTemplate(version);
+  const codewords = interleaveWithErrorCorrection(encodeDataCodewords(segments, version), version);
+  const unmasked = placeCodewords(template, codewords);
+  const { size } = template;
+  if (mask !== undefined) {
+    const modules = new Uint8Array(size * size);
+    applyMask(template, unmasked, mask, modules);
+    return { size, version, mask, modules };
+  }
+  let best = new Uint8Array(size * size);
+  let candidate = new Uint8Array(size * size);
+  let bestMask = 0;
+  let bestScore = Infinity;
+  for (let m = 0; m < 8; m++) {
+    applyMask(template, unmasked, m, candidate);
+    const score = penaltyScore(candidate, size);
+    if (score < bestScore) {
+      bestScore = score;
+      bestMask = m;
+      [best, candidate] = [candidate, best];
+    }
+  }
+  return { size, version, mask: bestMask, modules: best };
+}
+
+/** The level-M symbol of `text`, or null when it does not fit version 40-M or has no UTF-8 form. */
+export function encodeQrCode(text: string): QrSymbol | null {
+  const choice = chooseVersion(text);
+  return choice ? buildSymbol(choice.segments, choice.version) : null;
 }
