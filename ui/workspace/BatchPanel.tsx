@@ -1,0 +1,61 @@
+import type { LabelSettings } from "../settings";
+import { SectionTitle } from "./SectionTitle";
+
+interface BatchPanelProps {
+  settings: LabelSettings;
+  count: number;
+  clampedIndex: number;
+  update: (fields: Partial<LabelSettings>) => void;
+  setBatchIndex: (index: number) => void;
+}
+
+function rowsText(value: unknown): string {
+  return value === undefined || value === null ? "" : String(value);
+}
+
+export function BatchPanel({ settings, count, clampedIndex, update, setBatchIndex }: BatchPanelProps) {
+  const shown = count > 0 ? clampedIndex + 1 : 0;
+  return (
+    <section class="form-section batch-section">
+      <SectionTitle
+        title="Batch"
+        description="Paste matching spreadsheet columns and preview each label."
+      />
+      <div class="batch-grid">
+        <label class="field">
+          <span>Top text rows</span>
+          <textarea
+            value={rowsText(settings.batchTopRows)}
+            onInput={(event) => update({ batchTopRows: event.currentTarget.value })}
+          />
+        </label>
+        <label class="field">
+          <span>Bottom text rows</span>
+          <textarea
+            value={rowsText(settings.batchBottomRows)}
+            onInput={(event) => update({ batchBottomRows: event.currentTarget.value })}
+          />
+        </label>
+      </div>
+      <div class="batch-actions">
+        <button
+          type="button"
+          disabled={!(count > 0 && clampedIndex > 0)}
+          onClick={() => setBatchIndex(Math.max(0, clampedIndex - 1))}
+        >
+          Previous
+        </button>
+        <span class="batch-counter">
+          Batch: {shown} / {count}
+        </span>
+        <button
+          type="button"
+          disabled={!(count > 0 && clampedIndex + 1 < count)}
+          onClick={() => setBatchIndex(Math.min(count - 1, clampedIndex + 1))}
+        >
+          Next
+        </button>
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,105 @@
+// The three actions of the action row: connection test, printing the displayed label, printing
+// the whole batch. They talk to the host only through the injected `invoke`.
+import { canvasHeightDots, canvasWidthDots, renderLabel } from "../render";
+import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
+import { errorText } from "./errorText";
+import { withBatchPair } from "./state";
+
+export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
+
+export interface ActionContext {
+  invoke: Invoke;
+  setStatus: (text: string) => void;
+  setBusy: (busy: boolean) => void;
+}
+
+export const NO_BATCH_TEXT = "No batch loaded. Paste rows in the Batch tab before printing all.";
+
+interface PrintResult {
+  target: string;
+  bytes: number;
+  message: string;
+}
+
+function createRaster(width: number, height: number): HTMLCanvasElement | OffscreenCanvas {
+  if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height);
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  return canvas;
+}
+
+/**
+ * Draws a prepared label into a raster of its own and sends it with `print_label`. The pixels go
+ * to the bridge as the typed array itself; the bridge writes it as a JSON list of integers.
+ */
+export async function sendLabel(invoke: Invoke, prepared: LabelSettings): Promise<PrintResult> {
+  const raster = createRaster(canvasWidthDots(prepared), canvasHeightDots(prepared));
+  renderLabel(raster, prepared);
+  const context = raster.getContext("2d", { willReadFrequently: true }) as
+    | CanvasRenderingContext2D
+    | OffscreenCanvasRenderingContext2D
+    | null;
+  if (!context) throw new Error("Could not read back the label image.");
+  const { width, height } = raster;
+  const pixels = context.getImageData(0, 0, width, height).data;
+  const request = { config: prepared, imageData: pixels, width, height };
+  return (await invoke("print_label", { request })) as PrintResult;
+}
+
+export async function testConnection(context: ActionContext, settings: LabelSettings) {
+  const { invoke, setStatus, setBusy } = context;
+  setBusy(true);
+  try {
+    setStatus(`Testing ${settings.printerIp}:${settings.printerPort}...`);
+    const ok = await invoke("test_connection", {
+      ip: settings.printerIp,
+      port: Number(settings.printerPort),
+    });
+    setStatus(String(ok));
+  } catch (error) {
+    setStatus(`Connection failed: ${errorText(error)}`);
+  } finally {
+    setBusy(false);
+  }
+}
+
+/** Prints the label shown in the preview: `displayed` is already prepared. */
+export async function printDisplayed(context: ActionContext, displayed: LabelSettings) {
+  const { invoke, setStatus, setBusy } = context;
+  setBusy(true);
+  try {
+    setStatus("Rendering label for print...");
+    const result = await sendLabel(invoke, displayed);
+    setStatus(result.message);
+  } catch (error) {
+    setStatus(`Print failed: ${errorText(error)}`);
+  } finally {
+    setBusy(false);
+  }
+}
+
+/** Prints every batch pair in row order, one after the other, stopping at the first failure. */
+export async function printAllLoaded(context: ActionContext, settings: LabelSettings) {
+  const { invoke, setStatus, setBusy } = context;
+  // Everything below works on this moment's settings; later edits touch only later actions.
+  const snapshot = settings;
+  const labels = batchLabels(snapshot.batchTopRows, snapshot.batchBottomRows);
+  if (labels.length === 0) {
+    setStatus(NO_BATCH_TEXT);
+    return;
+  }
+  setBusy(true);
+  try {
+    const count = labels.length;
+    for (let i = 0; i < count; i += 1) {
+      setStatus(`Printing ${i + 1} of ${count}...`);
+      await sendLabel(invoke, prepareLabel(withBatchPair(snapshot, labels[i])));
+    }
+    setStatus(`Batch complete: sent ${count} labels.`);
+  } catch (error) {
+    setStatus(`Batch print failed: ${errorText(error)}`);
+  } finally {
+    setBusy(false);
+  }
+}
