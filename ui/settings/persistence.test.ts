@@ -1,0 +1,267 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  batchLabels,
+  clampBatchIndex,
+  createAutosave,
+  defaultSettings,
+  errorText,
+  loadStartupSettings,
+  normalizeSettings,
+  parseSettings,
+  serializeSettings,
+  type LabelSettings,
+} from "./index";
+
+/** A stand-in for the host: answers from a table, records every call. */
+function fakeHost(answers: { load?: () => Promise<unknown>; save?: () => Promise<unknown> }) {
+  const calls: { command: string; args?: Record<string, unknown> }[] = [];
+  const invoke = vi.fn((command: string, args?: Record<string, unknown>) => {
+    calls.push({ command, args });
+    if (command === "load_config") return answers.load ? answers.load() : Promise.resolve(null);
+    if (command === "save_config") return answers.save ? answers.save() : Promise.resolve("/cfg");
+    return Promise.reject(`unknown command ${command}`);
+  });
+  const saved = () =>
+    calls.filter((c) => c.command === "save_config").map((c) => c.args?.contents as string);
+  return { invoke, calls, saved };
+}
+
+const FILE_WITH_BATCH_5 = "batchIndex=5\nprinterIp=127.0.0.1\ntopText.text=Hello\n";
+
+describe("loadStartupSettings", () => {
+  it("loads a settings file over the defaults", async () => {
+    const host = fakeHost({ load: async () => FILE_WITH_BATCH_5 });
+    const readStorage = vi.fn(() => '{"printerIp":"10.0.0.9"}');
+    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage });
+    expect(outcome).toEqual({
+      settings: normalizeSettings({
+        batchIndex: 5,
+        printerIp: "127.0.0.1",
+        topText: { text: "Hello" },
+      }),
+      rawBatchIndex: 5,
+      status: "Loaded settings from config.properties",
+      armAutosave: true,
+    });
+    expect(readStorage).not.toHaveBeenCalled();
+    expect(host.saved()).toEqual([]);
+  });
+
+  it.each([
+    ["no batchIndex", "qrX=1", 0],
+    ["an empty batchIndex", "batchIndex=", 0],
+    ["a text batchIndex", "batchIndex=abc", 0],
+    ["a negative batchIndex", "batchIndex=-2", -2],
+  ])("reads the raw batch index from %s", async (_name, file, raw) => {
+    const host = fakeHost({ load: async () => file });
+    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
+    expect(outcome?.rawBatchIndex).toBe(raw);
+  });
+
+  it.each([[null], [""]])(
+    "moves the web storage record into the file when the answer is %j",
+    async (answer) => {
+      let answerSave!: () => void;
+      const host = fakeHost({
+        load: async () => answer,
+        save: () => new Promise((resolve) => (answerSave = () => resolve("/cfg"))),
+      });
+      const stored = { printerIp: "127.0.0.2", batchIndex: 3, topText: { fontSizePt: 20 } };
+      const onRecord = vi.fn();
+      const pending = loadStartupSettings({
+        invoke: host.invoke,
+        readStorage: () => JSON.stringify(stored),
+        onRecord,
+      });
+      await vi.waitFor(() => expect(host.saved()).toHaveLength(1));
+      const migrated = normalizeSettings(stored);
+      // The record shows at once; the status waits for the save's answer.
+      expect(onRecord).toHaveBeenCalledWith(migrated, 3);
+      expect(host.saved()[0]).toBe(serializeSettings(migrated));
+      expect(host.saved()[0]).toContain("batchIndex=3\n");
+      answerSave();
+      expect(await pending).toEqual({
+        settings: migrated,
+        rawBatchIndex: 3,
+        status: "Moved settings from WebView localStorage to config.properties",
+        armAutosave: true,
+      });
+    },
+  );
+
+  it.each([
+    ["no entry", () => null],
+    ["an empty entry", () => ""],
+    ["invalid JSON", () => "{printerIp:"],
+    ["a JSON number", () => "5"],
+    ["a JSON list", () => "[1,2]"],
+    ["JSON null", () => "null"],
+    [
+      "unreadable storage",
+      () => {
+        throw new Error("SecurityError");
+      },
+    ],
+  ])("keeps the defaults and says Ready with %s", async (_name, readStorage) => {
+    const host = fakeHost({ load: async () => null });
+    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage });
+    expect(outcome).toEqual({
+      settings: defaultSettings(),
+      rawBatchIndex: 0,
+      status: "Ready",
+      armAutosave: true,
+    });
+    expect(host.saved()).toEqual([]);
+  });
+
+  it("reports a failed load with the host's text and does not arm the autosave", async () => {
+    const hostError =
+      "Could not read /home/u/config.properties: stream did not contain valid UTF-8";
+    const host = fakeHost({ load: () => Promise.reject(hostError) });
+    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => "{}" });
+    expect(outcome).toEqual({
+      settings: defaultSettings(),
+      rawBatchIndex: 0,
+      status: `Could not load config.properties: ${hostError}`,
+      armAutosave: false,
+    });
+  });
+
+  it("keeps a moved record on display when the move's save fails", async () => {
+    const host = fakeHost({
+      save: () => Promise.reject("Could not write /x/config.properties: denied"),
+    });
+    const outcome = await loadStartupSettings({
+      invoke: host.invoke,
+      readStorage: () => '{"qrSize":150}',
+    });
+    expect(outcome?.settings.qrSize).toBe(150);
+    expect(outcome?.status).toBe(
+      "Could not load config.properties: Could not write /x/config.properties: denied",
+    );
+    expect(outcome?.armAutosave).toBe(false);
+  });
+
+  it("applies nothing when torn down before an answer", async () => {
+    let active = true;
+    const onRecord = vi.fn();
+    const host = fakeHost({
+      load: async () => {
+        active = false;
+        return FILE_WITH_BATCH_5;
+      },
+    });
+    const deps = { invoke: host.invoke, readStorage: () => null, isActive: () => active, onRecord };
+    expect(await loadStartupSettings(deps)).toBeNull();
+    expect(onRecord).not.toHaveBeenCalled();
+
+    active = true;
+    const failing = fakeHost({
+      load: async () => {
+        active = false;
+        throw "late failure";
+      },
+    });
+    expect(await loadStartupSettings({ ...deps, invoke: failing.invoke })).toBeNull();
+  });
+});
+
+describe("errorText", () => {
+  it.each<[unknown, string]>([
+    ["host text", "host text"],
+    [new Error("boom"), "boom"],
+    [{ message: "from object" }, "from object"],
+    [42, "42"],
+    [undefined, "undefined"],
+  ])("gives the text of %j", (error, text) => {
+    expect(errorText(error)).toBe(text);
+  });
+});
+
+describe("createAutosave", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  function setup(save?: () => Promise<unknown>) {
+    const host = fakeHost({ save });
+    const setStatus = vi.fn();
+    const autosave = createAutosave({ invoke: host.invoke, setStatus });
+    return { host, setStatus, autosave };
+  }
+
+  const withPort = (port: number): LabelSettings => ({ ...defaultSettings(), printerPort: port });
+
+  it("saves nothing until armed, then once 150 ms after arming", () => {
+    const { host, autosave } = setup();
+    autosave.update(defaultSettings(), 0);
+    vi.advanceTimersByTime(1000);
+    expect(host.saved()).toEqual([]);
+    autosave.arm();
+    vi.advanceTimersByTime(149);
+    expect(host.saved()).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(host.saved()).toEqual([serializeSettings(defaultSettings())]);
+  });
+
+  it("merges three changes within 150 ms into one save of the last, 150 ms after it", () => {
+    const { host, autosave } = setup();
+    autosave.arm();
+    autosave.update(withPort(1), 0);
+    vi.advanceTimersByTime(100);
+    autosave.update(withPort(2), 0);
+    vi.advanceTimersByTime(100);
+    autosave.update(withPort(3), 0);
+    vi.advanceTimersByTime(149);
+    expect(host.saved()).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(host.saved()).toHaveLength(1);
+    expect(parseSettings(host.saved()[0]).printerPort).toBe(3);
+    vi.advanceTimersByTime(1000);
+    expect(host.saved()).toHaveLength(1);
+  });
+
+  it("writes the clamped batch index into the saved copy only", async () => {
+    vi.useRealTimers();
+    const host = fakeHost({ load: async () => FILE_WITH_BATCH_5 });
+    const outcome = (await loadStartupSettings({ invoke: host.invoke, readStorage: () => null }))!;
+    vi.useFakeTimers();
+    const autosave = createAutosave({ invoke: host.invoke, setStatus: vi.fn() });
+    const pairs = batchLabels(outcome.settings.batchTopRows, outcome.settings.batchBottomRows);
+    autosave.update(outcome.settings, clampBatchIndex(outcome.rawBatchIndex, pairs.length));
+    autosave.arm();
+    vi.advanceTimersByTime(150);
+    expect(parseSettings(host.saved()[0]).batchIndex).toBe(1);
+    expect(outcome.settings.batchIndex).toBe(5);
+  });
+
+  it("shows a failed save and stays quiet on success", async () => {
+    const failing = setup(() => Promise.reject("Could not write /x/config.properties: disk full"));
+    failing.autosave.arm();
+    failing.autosave.update(defaultSettings(), 0);
+    await vi.advanceTimersByTimeAsync(150);
+    expect(failing.setStatus).toHaveBeenCalledWith(
+      "Could not save config.properties: Could not write /x/config.properties: disk full",
+    );
+
+    const working = setup();
+    working.autosave.arm();
+    working.autosave.update(defaultSettings(), 0);
+    await vi.advanceTimersByTimeAsync(150);
+    expect(working.host.saved()).toHaveLength(1);
+    expect(working.setStatus).not.toHaveBeenCalled();
+  });
+
+  it("drops a pending save and late failures once disposed", async () => {
+    let fail!: (error: unknown) => void;
+    const { host, setStatus, autosave } = setup(() => new Promise((_, reject) => (fail = reject)));
+    autosave.arm();
+    autosave.update(defaultSettings(), 0);
+    await vi.advanceTimersByTimeAsync(150);
+    autosave.update(withPort(2), 0);
+    autosave.dispose();
+    fail("late");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(host.saved()).toHaveLength(1);
+    expect(setStatus).not.toHaveBeenCalled();
+  });
+});

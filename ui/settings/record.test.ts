@@ -1,0 +1,143 @@
+import { describe, expect, it } from "vitest";
+import {
+  MEDIA_PROFILES,
+  cloneSettings,
+  defaultSettings,
+  findMediaProfile,
+  normalizeSettings,
+  prepareLabel,
+} from "./index";
+
+describe("media table", () => {
+  it("holds the four rolls in order", () => {
+    expect(MEDIA_PROFILES.map((p) => [p.id, p.label, p.widthMm, p.lengthMm, p.continuous])).toEqual(
+      [
+        ["CONTINUOUS_62_BLACK_RED", "62 mm black/red continuous tape", 62, 0, true],
+        ["CONTINUOUS_50", "50 mm continuous tape", 50, 0, true],
+        ["DIE_CUT_52_29", "52 x 29 mm die-cut", 52, 29, false],
+        ["DIE_CUT_54_29", "54 x 29 mm die-cut", 54, 29, false],
+      ],
+    );
+  });
+
+  it.each([
+    ["DIE_CUT_54_29", "54 x 29 mm die-cut"],
+    ["die_cut_54_29", undefined],
+    ["CONTINUOUS_62", undefined],
+    ["", undefined],
+  ])("finds %j exactly", (id, label) => {
+    expect(findMediaProfile(id)?.label).toBe(label);
+  });
+});
+
+describe("defaultSettings", () => {
+  it("gives independent records", () => {
+    const first = defaultSettings();
+    first.topText.text = "changed";
+    first.dividerLine.x = 1;
+    expect(defaultSettings().topText.text).toBe("ITEM-001");
+    expect(defaultSettings().dividerLine.x).toBe(21);
+  });
+});
+
+describe("normalizeSettings", () => {
+  it("completes an empty record to the defaults", () => {
+    expect(normalizeSettings({})).toEqual(defaultSettings());
+  });
+
+  it("merges sub-records one level deep over their defaults", () => {
+    const result = normalizeSettings({ topText: { text: "A" }, dividerLine: { enabled: false } });
+    expect(result.topText).toEqual({
+      text: "A",
+      fontFamily: "Arial",
+      fontStyle: 1,
+      fontSizePt: 15,
+      x: 18,
+      y: 18,
+    });
+    expect(result.dividerLine).toEqual({ enabled: false, x: 21, y: 212, width: 677, thickness: 3 });
+    expect(result.bottomText).toEqual(defaultSettings().bottomText);
+  });
+
+  it.each([[""], [0], [false], [null], ["hello"], [42], [true], [[1, 2]]])(
+    "uses the default sub-record whole for %j",
+    (value) => {
+      const result = normalizeSettings({ bottomText: value, dividerLine: value });
+      expect(result.bottomText).toEqual(defaultSettings().bottomText);
+      expect(result.dividerLine).toEqual(defaultSettings().dividerLine);
+    },
+  );
+
+  it("takes over fields of any kind and keeps extras, other records replacing whole", () => {
+    const result = normalizeSettings({
+      media: "ROLL_X",
+      qrX: "12px",
+      orientation: "landscape",
+      extra: { nested: { deep: 1 } },
+    });
+    expect(result.media).toBe("ROLL_X");
+    expect(findMediaProfile(result.media)).toBeUndefined();
+    expect(result.qrX).toBe("12px");
+    expect(result.orientation).toBe("landscape");
+    expect(result.extra).toEqual({ nested: { deep: 1 } });
+  });
+
+  it("shares nothing with its argument", () => {
+    const partial = { topText: { text: "A" }, extra: { a: 1 } };
+    const result = normalizeSettings(partial);
+    (result.extra as { a: number }).a = 2;
+    result.topText.text = "B";
+    expect(partial).toEqual({ topText: { text: "A" }, extra: { a: 1 } });
+  });
+
+  it("never lets a __proto__ entry reach a prototype", () => {
+    const partial = JSON.parse(
+      '{"__proto__": {"polluted": 1}, "topText": {"__proto__": {"x": 5}}}',
+    );
+    const result = normalizeSettings(partial);
+    expect(Object.getPrototypeOf(result)).toBe(Object.prototype);
+    expect(Object.getPrototypeOf(result.topText)).toBe(Object.prototype);
+    expect(result.topText.x).toBe(18);
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  });
+});
+
+describe("cloneSettings", () => {
+  it("copies deeply, extras included", () => {
+    const source = normalizeSettings({ extra: { a: 1 } });
+    const copy = cloneSettings(source);
+    expect(copy).toEqual(source);
+    copy.topText.x = 99;
+    (copy.extra as { a: number }).a = 2;
+    expect(source.topText.x).toBe(18);
+    expect(source.extra).toEqual({ a: 1 });
+  });
+});
+
+describe("prepareLabel", () => {
+  it("prefixes the texts and makes the QR text the prefixed bottom text", () => {
+    const settings = { ...defaultSettings(), qrText: "stale", extra: 7 };
+    const prepared = prepareLabel(settings);
+    expect(prepared.topText.text).toBe("ITEM-001");
+    expect(prepared.bottomText.text).toBe("PN-TBIN A1");
+    expect(prepared.qrText).toBe("PN-TBIN A1");
+    expect(prepared.extra).toBe(7);
+    expect(settings.qrText).toBe("stale");
+    expect(settings.bottomText.text).toBe("BIN A1");
+  });
+
+  it("prefixes a second time when applied to its own result", () => {
+    const twice = prepareLabel(prepareLabel({ ...defaultSettings(), topPrefix: "T-" }));
+    expect(twice.topText.text).toBe("T-T-ITEM-001");
+    expect(twice.bottomText.text).toBe("PN-TPN-TBIN A1");
+  });
+
+  it("counts missing or empty prefixes and texts as empty", () => {
+    const settings = normalizeSettings({ bottomPrefix: "", topText: { text: "" } });
+    delete (settings as Record<string, unknown>).topPrefix;
+    const prepared = prepareLabel(settings);
+    expect(prepared.topText.text).toBe("");
+    expect(prepared.bottomText.text).toBe("BIN A1");
+    expect(prepared.qrText).toBe("BIN A1");
+  });
+});
