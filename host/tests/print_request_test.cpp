@@ -1,0 +1,227 @@
+// Reading the print_label `request` argument and the checks before conversion.
+#include <gtest/gtest.h>
+#include <simdjson.h>
+
+#include <string>
+#include <string_view>
+
+#include "print/print_label.h"
+#include "print/print_limits.h"
+#include "print/request_check.h"
+#include "print/request_reader.h"
+#include "print_test_support.h"
+
+namespace lindra::print {
+namespace {
+
+constexpr std::string_view kConfig =
+    R"({"printerIp":"192.0.2.5","printerPort":9100,"designHeightInches":1.5,"dpi":300,)"
+    R"("media":"DIE_CUT_52_29","autoCut":false,"continuousFeedMarginDots":35})";
+
+std::string requestText(std::string_view config = kConfig,
+                        std::string_view rest = R"("imageData":[0,1,254,255],"width":1,"height":1)") {
+  return "{\"config\":" + std::string(config) + "," + std::string(rest) + "}";
+}
+
+json::Reason readText(std::string_view text, PrintRequest& out) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element value;
+  if (parser.parse(simdjson::padded_string(text)).get(value)) {
+    ADD_FAILURE() << "fixture is not JSON: " << text;
+    return "not JSON";
+  }
+  return readPrintRequest(value, out);
+}
+
+std::string readError(std::string_view text) {
+  PrintRequest request;
+  auto reason = readText(text, request);
+  return reason ? *reason : "(read)";
+}
+
+TEST(PrintRequestReading, TakesTheSevenFieldsFromAWholeSettingsRecord) {
+  // The interface sends its whole settings record; everything else is skipped.
+  const std::string config =
+      R"({"topText":{"text":"A-12","fontSizePt":14,"bold":true},"batchRows":["x","y"],"batchIndex":3,)"
+      R"("qr":{"enabled":true,"size":null},"printerIp":"printer.local","printerPort":9100,)"
+      R"("designWidthInches":2.4,"designHeightInches":1,"dpi":300,"media":"CONTINUOUS_62_BLACK_RED",)"
+      R"("autoCut":true,"continuousFeedMarginDots":600,"divider":{"visible":false}})";
+  PrintRequest request;
+  ASSERT_EQ(readText(requestText(config), request), std::nullopt);
+  EXPECT_EQ(request.config.printerIp, "printer.local");
+  EXPECT_EQ(request.config.printerPort, 9100);
+  EXPECT_EQ(request.config.designHeightInches, 1.0);  // an integer reads as a float
+  EXPECT_EQ(request.config.dpi, 300u);
+  EXPECT_EQ(request.config.media, "CONTINUOUS_62_BLACK_RED");
+  EXPECT_TRUE(request.config.autoCut);
+  EXPECT_EQ(request.config.continuousFeedMarginDots, 600);
+  EXPECT_EQ(request.imageData, (std::vector<std::uint8_t>{0, 1, 254, 255}));
+  EXPECT_EQ(request.width, 1u);
+  EXPECT_EQ(request.height, 1u);
+}
+
+TEST(PrintRequestReading, ArrayFormsTakeTheFieldsInDeclarationOrder) {
+  PrintRequest request;
+  ASSERT_EQ(readText(R"([["10.0.0.9",515,2.5,600,"CONTINUOUS_50",true,7],[9,8,7,6,5,4,3,2],2,1])", request),
+            std::nullopt);
+  EXPECT_EQ(request.config.printerIp, "10.0.0.9");
+  EXPECT_EQ(request.config.printerPort, 515);
+  EXPECT_EQ(request.config.designHeightInches, 2.5);
+  EXPECT_EQ(request.config.dpi, 600u);
+  EXPECT_EQ(request.config.media, "CONTINUOUS_50");
+  EXPECT_TRUE(request.config.autoCut);
+  EXPECT_EQ(request.config.continuousFeedMarginDots, 7);
+  EXPECT_EQ(request.imageData, (std::vector<std::uint8_t>{9, 8, 7, 6, 5, 4, 3, 2}));
+  EXPECT_EQ(request.width, 2u);
+  EXPECT_EQ(request.height, 1u);
+}
+
+TEST(PrintRequestReading, RepeatedKeysTakeTheirLastValue) {
+  PrintRequest request;
+  ASSERT_EQ(readText(requestText(kConfig, R"("imageData":[],"width":"bad","width":7,"height":0)"), request),
+            std::nullopt);
+  EXPECT_EQ(request.width, 7u);
+}
+
+struct ReadCase {
+  std::string name;
+  std::string text;
+  std::string message;
+};
+
+TEST(PrintRequestReading, RefusesWithTheFirstProblemFound) {
+  const std::string image = R"("imageData":[],"width":1,"height":1)";
+  auto config = [](std::string_view from, std::string_view to) {
+    std::string text(kConfig);
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const ReadCase cases[] = {
+      {"config lacks autoCut", requestText(config(R"("autoCut":false,)", "")), "missing field `autoCut`"},
+      {"first missing field in declaration order", "{\"config\":" + std::string(kConfig) + R"(,"height":2})",
+       "missing field `imageData`"},
+      {"request keys are case-sensitive", requestText(kConfig, R"("imageData":[],"Width":1,"height":1)"),
+       "missing field `width`"},
+      {"printerPort 70000", requestText(config("9100", "70000")),
+       "invalid value: integer `70000`, expected u16"},
+      {"printerPort -1", requestText(config("9100", "-1")), "invalid value: integer `-1`, expected u16"},
+      {"printerPort as text", requestText(config("9100", "\"9100\"")),
+       "invalid type: string \"9100\", expected u16"},
+      {"dpi 300.0", requestText(config("\"dpi\":300", "\"dpi\":300.0")),
+       "invalid type: floating point `300.0`, expected u32"},
+      {"dpi 3e2", requestText(config("\"dpi\":300", "\"dpi\":3e2")),
+       "invalid type: floating point `300.0`, expected u32"},
+      {"dpi beyond 32 bits", requestText(config("\"dpi\":300", "\"dpi\":4294967296")),
+       "invalid value: integer `4294967296`, expected u32"},
+      {"designHeightInches as text", requestText(config("1.5", "\"1.5\"")),
+       "invalid type: string \"1.5\", expected f64"},
+      {"autoCut as number", requestText(config("\"autoCut\":false", "\"autoCut\":0")),
+       "invalid type: integer `0`, expected a boolean"},
+      {"media null", requestText(config("\"DIE_CUT_52_29\"", "null")),
+       "invalid type: null, expected a string"},
+      {"margin 65536", requestText(config("35}", "65536}")), "invalid value: integer `65536`, expected u16"},
+      // autoCut sorts before printerPort, whatever the order in the text.
+      {"config fields read in byte order",
+       requestText(R"({"printerIp":"h","printerPort":70000,"designHeightInches":1,"dpi":300,"media":"m",)"
+                   R"("autoCut":"no","continuousFeedMarginDots":0})"),
+       "invalid type: string \"no\", expected a boolean"},
+      // height sorts before width.
+      {"request fields read in byte order", requestText(kConfig, R"("width":-1,"imageData":[],"height":"2")"),
+       "invalid type: string \"2\", expected u64"},
+      {"a bad value wins over a missing field", requestText(kConfig, R"("width":1.0)"),
+       "invalid type: floating point `1.0`, expected u64"},
+      {"unknown keys are skipped whatever their value",
+       requestText(kConfig, image + R"(,"extra":[{"x":nul)"
+                                    R"(l}],"Config":1)"),
+       "(read)"},
+      {"imageData 256", requestText(kConfig, R"("imageData":[0,256,1],"width":1,"height":1)"),
+       "invalid value: integer `256`, expected u8"},
+      {"imageData -1", requestText(kConfig, R"("imageData":[-1],"width":1,"height":1)"),
+       "invalid value: integer `-1`, expected u8"},
+      {"imageData 1.0", requestText(kConfig, R"("imageData":[1.0],"width":1,"height":1)"),
+       "invalid type: floating point `1.0`, expected u8"},
+      {"imageData null element", requestText(kConfig, R"("imageData":[null],"width":1,"height":1)"),
+       "invalid type: null, expected u8"},
+      {"imageData as text", requestText(kConfig, R"("imageData":"AAAA","width":1,"height":1)"),
+       "invalid type: string \"AAAA\", expected a sequence"},
+      {"negative width", requestText(kConfig, R"("imageData":[],"width":-5,"height":1)"),
+       "invalid value: integer `-5`, expected u64"},
+      {"short request array", R"([{}, [], 1])",
+       "invalid length 3, expected struct PrintRequest with 4 elements"},
+      {"long request array", R"([1, 2, 3, 4, 5])",
+       "invalid length 5, expected struct PrintRequest with 4 elements"},
+      {"short config array", R"([["h",1,1,1,"m",true],[],1,1])",
+       "invalid length 6, expected struct LabelConfig with 7 elements"},
+      {"array values are read in order", R"([["h",1,1,1.5,"m",true,1],[],1,1])",
+       "invalid type: floating point `1.5`, expected u32"},
+      {"request as text", R"("request")", "invalid type: string \"request\", expected struct PrintRequest"},
+      {"request null", "null", "invalid type: null, expected struct PrintRequest"},
+      {"config as number", requestText("5"), "invalid type: integer `5`, expected struct LabelConfig"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readError(c.text), c.message) << c.name << ": " << c.text;
+  }
+}
+
+struct CheckCase {
+  std::string name;
+  std::uint64_t width;
+  std::uint64_t height;
+  std::size_t bytes;
+  std::optional<std::string> message;
+};
+
+TEST(PrintRequestCheck, RefusesEmptyMismatchedAndOversizedImages) {
+  const CheckCase cases[] = {
+      {"default size", 720, 300, 864000, std::nullopt},
+      {"one byte short", 720, 300, 863999,
+       "The label preview image has 863999 bytes, but 864000 were expected."},
+      {"one byte over", 720, 300, 864001,
+       "The label preview image has 864001 bytes, but 864000 were expected."},
+      {"width 0 with bytes", 0, 300, 864000, "The label preview image is empty."},
+      {"height 0", 720, 0, 0, "The label preview image is empty."},
+      {"largest size that fits in 64 bits", (std::uint64_t{1} << 62) - 1, 1, 4,
+       "The label preview image has 4 bytes, but 18446744073709551612 were expected."},
+      {"size beyond 64 bits", std::uint64_t{1} << 62, 1, 4,
+       "The label preview image (4611686018427387904 by 1 pixels) is too large to print."},
+      {"product wraps to a small number", std::uint64_t{1} << 32, std::uint64_t{1} << 30, 0,
+       "The label preview image (4294967296 by 1073741824 pixels) is too large to print."},
+      {"image beyond the byte limit", kMaxImageBytes / 4 + 1, 1, kMaxImageBytes + 4,
+       "The label preview image has 67108868 bytes, more than the 67108864 a label may have."},
+  };
+  for (const auto& c : cases) {
+    PrintRequest request;
+    request.config = testing::defaultConfig();
+    request.width = c.width;
+    request.height = c.height;
+    request.imageData.assign(c.bytes, 255);
+    EXPECT_EQ(checkPrintRequest(request), c.message) << c.name;
+  }
+}
+
+TEST(PrintRequestCheck, RefusesContinuousLabelsLongerThanOneMetre) {
+  struct LengthCase {
+    const char* media;
+    double inches;
+    std::optional<std::string> message;
+  };
+  const LengthCase cases[] = {
+      {"CONTINUOUS_62_BLACK_RED", 39.37, std::nullopt},  // 11811 lines
+      {"CONTINUOUS_50", 11812.0 / 300,
+       "The label would be 11812 raster lines long, but continuous labels may "
+       "have at most 11811 (1 m of tape)."},
+      {"CONTINUOUS_62_BLACK_RED", 1e300,
+       "The label would be more than 18446744073709551615 raster lines long, but continuous labels may have "
+       "at most 11811 (1 m of tape)."},
+      {"DIE_CUT_54_29", 1e300, std::nullopt},  // always 341 lines
+  };
+  for (const auto& c : cases) {
+    LabelConfig config = testing::defaultConfig(c.media);
+    config.designHeightInches = c.inches;
+    EXPECT_EQ(checkPrintRequest(testing::whiteRequest(config, 2, 2)), c.message)
+        << c.media << " " << c.inches;
+  }
+}
+
+}  // namespace
+}  // namespace lindra::print
