@@ -128,6 +128,7 @@ describe("parseSettings", () => {
     ],
     ["empty and blank values stay text", "qrX=\nqrY=\\r \\n", { qrX: "", qrY: "\r \n" }],
     ["later line wins", "qrX=1\nqrX=2", { qrX: 2 }],
+    ["Unicode whitespace around a line", "\u3000\u2028qrY=1\u00a0\v\f\u2029", { qrY: 1 }],
     [
       "comments, blanks and lines without =",
       "# qrX=9\n\n \t\nnonsense\n  #media=Z\nqrY=1",
@@ -205,26 +206,40 @@ describe("round trip", () => {
     fc.constantFrom(-0, 1e-7, 1e21, 5e-324, Number.MAX_VALUE, 0.1),
   );
 
+  const reserved = new Set([...Object.keys(defaultSettings()), "orientation"]);
+  const extras = fc.dictionary(
+    fc.stringMatching(/^[a-zA-Z][a-zA-Z0-9_-]{0,6}$/).filter((key) => !reserved.has(key)),
+    fc.oneof(number, fc.boolean()),
+    { maxKeys: 4 },
+  );
+
   it("gives back texts, numbers and booleans where the format promises it", () => {
     fc.assert(
-      fc.property(text, text, text, number, number, fc.boolean(), (ip, top, rows, port, x, cut) => {
-        const record = normalizeSettings({
-          printerIp: ip,
-          topText: { text: top, x },
-          batchTopRows: rows,
-          printerPort: port,
-          autoCut: cut,
-        });
-        const back = normalizeSettings(parseSettings(serializeSettings(record)));
-        expect(back).toEqual({
-          ...record,
-          printerIp: trailingTrimmed(ip),
-          batchTopRows: trailingTrimmed(rows),
-          topText: { ...record.topText, text: trailingTrimmed(top), x: x === 0 ? 0 : x },
-          printerPort: port === 0 ? 0 : port,
-        });
-        expect(Object.is(back.printerPort, -0)).toBe(false);
-      }),
+      fc.property(
+        fc.record({ ip: text, top: text, rows: text, port: number, x: number, cut: fc.boolean() }),
+        extras,
+        ({ ip, top, rows, port, x, cut }, extra) => {
+          const record = normalizeSettings({
+            ...extra,
+            printerIp: ip,
+            topText: { text: top, x },
+            batchTopRows: rows,
+            printerPort: port,
+            dividerLine: { enabled: cut },
+          });
+          const back = normalizeSettings(parseSettings(serializeSettings(record)));
+          const zeroed = (value: unknown) => (value === 0 ? 0 : value);
+          expect(back).toEqual({
+            ...record,
+            ...Object.fromEntries(Object.entries(extra).map(([k, v]) => [k, zeroed(v)])),
+            printerIp: trailingTrimmed(ip),
+            batchTopRows: trailingTrimmed(rows),
+            topText: { ...record.topText, text: trailingTrimmed(top), x: zeroed(x) },
+            printerPort: zeroed(port),
+          });
+          expect(Object.is(back.printerPort, -0)).toBe(false);
+        },
+      ),
       { numRuns: 300 },
     );
   });
