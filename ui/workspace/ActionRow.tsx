@@ -6,7 +6,13 @@ interface ActionRowProps {
   onPrintAll: () => void;
 }
 
-export function ActionRow({ busy, batchEmpty, onTest, onPrintDisplayed, onPrintAll }: ActionRowProps) {
+export function ActionRow({
+  busy,
+  batchEmpty,
+  onTest,
+  onPrintDisplayed,
+  onPrintAll,
+}: ActionRowProps) {
   return (
     <div class="action-row">
       <button type="button" disabled={busy} onClick={onTest}>

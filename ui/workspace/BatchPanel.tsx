@@ -13,7 +13,13 @@ function rowsText(value: unknown): string {
   return value === undefined || value === null ? "" : String(value);
 }
 
-export function BatchPanel({ settings, count, clampedIndex, update, setBatchIndex }: BatchPanelProps) {
+export function BatchPanel({
+  settings,
+  count,
+  clampedIndex,
+  update,
+  setBatchIndex,
+}: BatchPanelProps) {
   const shown = count > 0 ? clampedIndex + 1 : 0;
   return (
     <section class="form-section batch-section">

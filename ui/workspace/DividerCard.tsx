@@ -21,7 +21,9 @@ export function DividerCard({ divider, update }: DividerCardProps) {
       <Toggle
         label="Print divider line"
         checked={divider.enabled}
-        onToggle={(enabled) => update({ dividerLine: withDividerField(divider, "enabled", enabled) })}
+        onToggle={(enabled) =>
+          update({ dividerLine: withDividerField(divider, "enabled", enabled) })
+        }
       />
       <div class="form-grid compact">
         {FIELDS.map(({ label, field }) => (

@@ -2,7 +2,10 @@ import { MEDIA_PROFILES, type LabelSettings, type MediaProfile } from "../settin
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
 import { SectionTitle } from "./SectionTitle";
 
-const MEDIA_OPTIONS = MEDIA_PROFILES.map((profile) => ({ value: profile.id, label: profile.label }));
+const MEDIA_OPTIONS = MEDIA_PROFILES.map((profile) => ({
+  value: profile.id,
+  label: profile.label,
+}));
 
 interface PrinterPanelProps {
   settings: LabelSettings;

@@ -55,8 +55,20 @@ export function TextPanel(props: TextPanelProps) {
           max={72}
           onNumber={(fontSizePt) => set({ fontSizePt })}
         />
-        <NumberField label="X dots" value={spec.x} fallback={0} min={0} onNumber={(x) => set({ x })} />
-        <NumberField label="Y dots" value={spec.y} fallback={0} min={0} onNumber={(y) => set({ y })} />
+        <NumberField
+          label="X dots"
+          value={spec.x}
+          fallback={0}
+          min={0}
+          onNumber={(x) => set({ x })}
+        />
+        <NumberField
+          label="Y dots"
+          value={spec.y}
+          fallback={0}
+          min={0}
+          onNumber={(y) => set({ y })}
+        />
       </div>
       {children}
     </section>

@@ -2,7 +2,13 @@
 import { useCallback, useMemo, useRef, useState } from "preact/hooks";
 import { invokeCommand } from "../src/bridge";
 import { defaultSettings, type LabelSettings, type TextSpec } from "../settings";
-import { printAllLoaded, printDisplayed, testConnection, type ActionContext, type Invoke } from "./actions";
+import {
+  printAllLoaded,
+  printDisplayed,
+  testConnection,
+  type ActionContext,
+  type Invoke,
+} from "./actions";
 import { ActionRow } from "./ActionRow";
 import { BatchPanel } from "./BatchPanel";
 import { DividerCard } from "./DividerCard";
@@ -32,7 +38,10 @@ export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
   // Read synchronously so a second click in the same frame cannot start an overlapping action.
   const busyRef = useRef(false);
 
-  const derived = useMemo(() => deriveWorkspace(settings, rawBatchIndex), [settings, rawBatchIndex]);
+  const derived = useMemo(
+    () => deriveWorkspace(settings, rawBatchIndex),
+    [settings, rawBatchIndex],
+  );
   const { labels, clampedIndex, displayedLabel, mediaProfile } = derived;
 
   const { markEdited } = useSettingsPersistence({

@@ -37,9 +37,7 @@ export async function sendLabel(invoke: Invoke, prepared: LabelSettings): Promis
   const raster = createRaster(canvasWidthDots(prepared), canvasHeightDots(prepared));
   renderLabel(raster, prepared);
   const context = raster.getContext("2d", { willReadFrequently: true }) as
-    | CanvasRenderingContext2D
-    | OffscreenCanvasRenderingContext2D
-    | null;
+    CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
   if (!context) throw new Error("Could not read back the label image.");
   const { width, height } = raster;
   const pixels = context.getImageData(0, 0, width, height).data;

@@ -16,7 +16,10 @@ import {
 export type NestedKey = "topText" | "bottomText";
 
 /** Merges top-level fields over the settings, giving a new record. */
-export function updateConfig(settings: LabelSettings, fields: Partial<LabelSettings>): LabelSettings {
+export function updateConfig(
+  settings: LabelSettings,
+  fields: Partial<LabelSettings>,
+): LabelSettings {
   return { ...settings, ...fields };
 }
 

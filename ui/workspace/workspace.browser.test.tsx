@@ -110,8 +110,15 @@ describe("page at start with the defaults", () => {
     await showSection("Printer");
     expect(control("Auto cut after printing").checked).toBe(true);
     await showSection("Bottom Text");
-    const compact = [...document.querySelectorAll(".divider-card .form-grid.compact .field > span")];
-    expect(compact.map((s) => s.textContent)).toEqual(["Line X", "Line Y", "Line width", "Thickness"]);
+    const compact = [
+      ...document.querySelectorAll(".divider-card .form-grid.compact .field > span"),
+    ];
+    expect(compact.map((s) => s.textContent)).toEqual([
+      "Line X",
+      "Line Y",
+      "Line width",
+      "Thickness",
+    ]);
     expect(control("Print divider line").checked).toBe(true);
     await showSection("Top Text");
     expect(document.querySelector(".divider-card")).toBeNull();
