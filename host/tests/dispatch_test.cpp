@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+
+#include "printer_standin.h"
 
 namespace lindra {
 namespace {
@@ -75,6 +78,35 @@ TEST(DispatchTest, WrapsTheRequestReadersReason) {
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.json.rfind(R"("invalid args `request` for command `print_label`: )", 0), 0u)
       << result.json;
+}
+
+TEST(DispatchTest, TestConnectionAnswersThroughTheBridge) {
+  standin::PrinterStandin printer{standin::Options{}};
+  const std::string port = std::to_string(printer.port());
+  // Keys are read by name, so order and extra keys do not matter.
+  const CommandResult result = answerCommandCall(
+      "test_connection", R"({"extra":[1,2],"port":)" + port + R"(,"ip":"127.0.0.1"})", AppContext{});
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.json, "\"Connection OK: 127.0.0.1:" + port + "\"");
+  ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
+  EXPECT_TRUE(printer.closed()[0].bytes.empty());
+}
+
+TEST(DispatchTest, RefusedCallsMakeNoConnection) {
+  standin::PrinterStandin printer{standin::Options{}};
+  const std::string port = std::to_string(printer.port());
+  for (const std::string args :
+       {R"({"port":)" + port + "}", R"({"ip":"127.0.0.1","port":")" + port + R"("})"}) {
+    EXPECT_FALSE(answerCommandCall("test_connection", args, AppContext{}).ok);
+  }
+  EXPECT_FALSE(
+      answerCommandCall("Test_connection", R"({"ip":"127.0.0.1","port":)" + port + "}", AppContext{}).ok);
+  // A last good call: had any refused call connected, it would have come first.
+  ASSERT_TRUE(
+      answerCommandCall("test_connection", R"({"ip":"127.0.0.1","port":)" + port + "}", AppContext{}).ok);
+  ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
+  printer.stop();
+  EXPECT_EQ(printer.accepted(), 1u);
 }
 
 }  // namespace

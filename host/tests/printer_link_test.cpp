@@ -1,0 +1,149 @@
+#include "print/printer_link.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "printer_standin.h"
+
+namespace lindra::print {
+namespace {
+
+using standin::Mode;
+using standin::PrinterStandin;
+
+PrinterStandin startStandin(Mode mode, std::size_t count = 0, std::string host = "127.0.0.1") {
+  standin::Options options;
+  options.host = std::move(host);
+  options.mode = mode;
+  options.count = count;
+  return PrinterStandin(options);
+}
+
+std::vector<std::uint8_t> patternBytes(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  std::uint32_t state = 12345;
+  for (auto& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(state >> 16);
+  }
+  return bytes;
+}
+
+std::string address(const PrinterStandin& printer, const std::string& host = "127.0.0.1") {
+  return host + ":" + std::to_string(printer.port());
+}
+
+TEST(PrinterLinkTest, SendsEveryByteAndAnswersThePrintResult) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{56243}, std::size_t{5} << 20}) {
+    SCOPED_TRACE(size);
+    PrinterStandin printer = startStandin(Mode::Accept);
+    const auto stream = patternBytes(size);
+    auto answer = sendToPrinter("127.0.0.1", printer.port(), stream);
+    ASSERT_TRUE(std::holds_alternative<PrintResult>(answer)) << std::get<std::string>(answer);
+    const auto& result = std::get<PrintResult>(answer);
+    const std::string target = address(printer);
+    EXPECT_EQ(result.target, target);
+    EXPECT_EQ(result.bytes, size);
+    EXPECT_EQ(result.message, "Print data sent to " + target + " (" + std::to_string(size) + " bytes)");
+
+    ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
+    const auto recorded = printer.closed();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_TRUE(recorded[0].bytes == stream) << "received " << recorded[0].bytes.size() << " bytes";
+  }
+}
+
+TEST(PrinterLinkTest, ResultJsonKeepsKeyOrder) {
+  const PrintResult result{"printer \"a\":9100", 56243, "Print data sent to x (56243 bytes)"};
+  EXPECT_EQ(
+      toJson(result),
+      R"j({"target":"printer \"a\":9100","bytes":56243,"message":"Print data sent to x (56243 bytes)"})j");
+}
+
+TEST(PrinterLinkTest, ConnectionTestWritesNothing) {
+  PrinterStandin printer = startStandin(Mode::Accept);
+  const CommandResult result = testConnection("127.0.0.1", printer.port());
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.json, "\"Connection OK: " + address(printer) + "\"");
+  ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
+  EXPECT_TRUE(printer.closed()[0].bytes.empty());
+}
+
+TEST(PrinterLinkTest, ReachesBracketedIpv6Loopback) {
+  PrinterStandin printer = startStandin(Mode::Accept, 0, "::1");
+  const std::vector<std::uint8_t> stream = {0x1b, 0x40};
+  auto answer = sendToPrinter("[::1]", printer.port(), stream);
+  ASSERT_TRUE(std::holds_alternative<PrintResult>(answer)) << std::get<std::string>(answer);
+  EXPECT_EQ(std::get<PrintResult>(answer).target, "[::1]:" + std::to_string(printer.port()));
+  ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
+  EXPECT_TRUE(printer.closed()[0].bytes == stream);
+}
+
+TEST(PrinterLinkTest, RefusedConnectionIsReportedByBothCommands) {
+  PrinterStandin printer = startStandin(Mode::RefuseAfter, 0);
+  const std::string expected =
+      "Could not connect to " + address(printer) + ": Connection refused (os error 111)";
+  const CommandResult test = testConnection("127.0.0.1", printer.port());
+  EXPECT_FALSE(test.ok);
+  EXPECT_EQ(test.json, json::quote(expected));
+  auto print = sendToPrinter("127.0.0.1", printer.port(), patternBytes(100));
+  ASSERT_TRUE(std::holds_alternative<std::string>(print));
+  EXPECT_EQ(std::get<std::string>(print), expected);
+}
+
+TEST(PrinterLinkTest, RefusesAfterTheGivenNumberOfConnections) {
+  PrinterStandin printer = startStandin(Mode::RefuseAfter, 1);
+  EXPECT_TRUE(testConnection("127.0.0.1", printer.port()).ok);
+  ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
+  EXPECT_FALSE(testConnection("127.0.0.1", printer.port()).ok);
+}
+
+TEST(PrinterLinkTest, HostTextWithNulByteIsNotResolved) {
+  const std::string host("print\0er", 8);
+  const CommandResult result = testConnection(host, 9100);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.json, json::quote("Could not resolve " + host + ":9100: host text contains a nul byte"));
+}
+
+TEST(PrinterLinkTest, ResetDuringSendingFailsThePrint) {
+  PrinterStandin printer = startStandin(Mode::CloseEarly, 1000);
+  const auto stream = patternBytes(std::size_t{64} << 20);
+  auto answer = sendToPrinter("127.0.0.1", printer.port(), stream);
+  ASSERT_TRUE(std::holds_alternative<std::string>(answer));
+  const std::string prefix = "Connected to " + address(printer) + ", but failed while sending print data: ";
+  EXPECT_EQ(std::get<std::string>(answer).rfind(prefix, 0), 0u) << std::get<std::string>(answer);
+
+  ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
+  const auto recorded = printer.closed()[0].bytes;
+  ASSERT_EQ(recorded.size(), 1000u);
+  EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), stream.begin()));
+}
+
+// The two slow cases: each waits out one of the link's limits.
+TEST(PrinterLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
+  PrinterStandin printer = startStandin(Mode::NeverAccept);
+  const auto started = std::chrono::steady_clock::now();
+  const CommandResult result = testConnection("127.0.0.1", printer.port());
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(result.json, json::quote("Could not connect to " + address(printer) + ": connection timed out"));
+  EXPECT_GE(waited, std::chrono::milliseconds(3900));
+}
+
+TEST(PrinterLinkLimitsTest, StalledWriteGivesUpAfterTheSendLimit) {
+  PrinterStandin printer = startStandin(Mode::StopReading);
+  const auto started = std::chrono::steady_clock::now();
+  auto answer = sendToPrinter("127.0.0.1", printer.port(), patternBytes(std::size_t{64} << 20));
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(std::holds_alternative<std::string>(answer));
+  EXPECT_EQ(std::get<std::string>(answer),
+            "Connected to " + address(printer) +
+                ", but failed while sending print data: Resource temporarily unavailable (os error 11)");
+  EXPECT_GE(waited, std::chrono::milliseconds(7900));
+}
+
+}  // namespace
+}  // namespace lindra::print

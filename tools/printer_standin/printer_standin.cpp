@@ -1,0 +1,273 @@
+#include "printer_standin.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace lindra::standin {
+
+namespace {
+
+constexpr int kSmallReceiveBuffer = 4096;
+
+std::runtime_error systemError(const std::string& what) {
+  return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+std::optional<std::size_t> parseCount(std::string_view text) {
+  std::size_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// Only loopback addresses are accepted: the stand-in is for tests on this machine.
+sockaddr_storage loopbackAddress(const std::string& host, std::uint16_t port, socklen_t& length) {
+  sockaddr_storage storage{};
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+  if (::inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
+    if ((ntohl(v4->sin_addr.s_addr) >> 24) != 127) {
+      throw std::runtime_error("the stand-in listens only on loopback, not " + host);
+    }
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    length = sizeof(sockaddr_in);
+    return storage;
+  }
+  if (::inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
+    if (!IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr)) {
+      throw std::runtime_error("the stand-in listens only on loopback, not " + host);
+    }
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    length = sizeof(sockaddr_in6);
+    return storage;
+  }
+  throw std::runtime_error("not a numeric loopback address: " + host);
+}
+
+void writeRecord(const std::filesystem::path& dir, const Recorded& record) {
+  const auto path = dir / ("conn-" + std::to_string(record.index) + ".bin");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(record.bytes.data()),
+            static_cast<std::streamsize>(record.bytes.size()));
+}
+
+}  // namespace
+
+struct PrinterStandin::Connection {
+  int fd = -1;
+  Recorded record;
+};
+
+std::optional<std::string> parseMode(std::string_view text, Options& options) {
+  const auto withCount = [&](std::string_view prefix, Mode mode) -> std::optional<std::string> {
+    auto count = parseCount(text.substr(prefix.size()));
+    if (!count) return "mode " + std::string(text) + " needs a whole number after '='";
+    options.mode = mode;
+    options.count = *count;
+    return std::nullopt;
+  };
+  if (text == "accept") {
+    options.mode = Mode::Accept;
+  } else if (text == "never-accept") {
+    options.mode = Mode::NeverAccept;
+  } else if (text == "stop-reading") {
+    options.mode = Mode::StopReading;
+  } else if (text.starts_with("refuse-after=")) {
+    return withCount("refuse-after=", Mode::RefuseAfter);
+  } else if (text.starts_with("close-early=")) {
+    return withCount("close-early=", Mode::CloseEarly);
+  } else {
+    return "unknown mode " + std::string(text) +
+           " (accept, refuse-after=N, never-accept, stop-reading, close-early=K)";
+  }
+  return std::nullopt;
+}
+
+PrinterStandin::PrinterStandin(Options options) : options_(std::move(options)) {
+  socklen_t length = 0;
+  const sockaddr_storage address = loopbackAddress(options_.host, options_.port, length);
+  listener_ = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listener_ < 0) throw systemError("socket");
+  const int yes = 1;
+  ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (options_.mode == Mode::StopReading) {
+    // Set before listening so accepted sockets start with the small window.
+    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &kSmallReceiveBuffer, sizeof kSmallReceiveBuffer);
+  }
+  if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    const auto error = systemError("bind " + options_.host + ":" + std::to_string(options_.port));
+    ::close(listener_);
+    throw error;
+  }
+  if (::listen(listener_, options_.mode == Mode::NeverAccept ? 0 : 64) != 0) {
+    const auto error = systemError("listen");
+    ::close(listener_);
+    throw error;
+  }
+  sockaddr_storage bound{};
+  socklen_t boundLength = sizeof bound;
+  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &boundLength);
+  port_ = ntohs(bound.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&bound)->sin_port
+                                           : reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    const auto error = systemError("pipe");
+    ::close(listener_);
+    throw error;
+  }
+  wakeRead_ = pipeEnds[0];
+  wakeWrite_ = pipeEnds[1];
+
+  if (options_.mode == Mode::NeverAccept) fillBacklog();
+  if (options_.mode == Mode::RefuseAfter && options_.count == 0) {
+    ::close(listener_);
+    listener_ = -1;
+  }
+  thread_ = std::thread([this] { run(); });
+}
+
+PrinterStandin::~PrinterStandin() {
+  stop();
+  for (int fd : backlogFillers_) ::close(fd);
+  if (wakeRead_ >= 0) ::close(wakeRead_);
+  if (wakeWrite_ >= 0) ::close(wakeWrite_);
+}
+
+// Connects to our own listener, which is never accepted from, until a connect
+// no longer completes: from then on the kernel drops new handshakes.
+void PrinterStandin::fillBacklog() {
+  sockaddr_storage self{};
+  socklen_t length = 0;
+  self = loopbackAddress(options_.host, port_, length);
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    const int fd = ::socket(self.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) throw systemError("socket");
+    backlogFillers_.push_back(fd);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&self), length) == 0) continue;
+    if (errno != EINPROGRESS) throw systemError("connect to own listener");
+    pollfd waiting{fd, POLLOUT, 0};
+    if (::poll(&waiting, 1, 200) == 0) return;  // this handshake hangs: the backlog is full
+  }
+  throw std::runtime_error("could not fill the listener's backlog");
+}
+
+void PrinterStandin::finish(Connection& connection, bool reset) {
+  if (reset) {
+    const linger abort{1, 0};  // close with a reset instead of an orderly end
+    ::setsockopt(connection.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  }
+  ::close(connection.fd);
+  connection.fd = -1;
+  if (!options_.recordDir.empty()) writeRecord(options_.recordDir, connection.record);
+  if (options_.onClosed) options_.onClosed(connection.record);
+  {
+    std::lock_guard lock(mutex_);
+    closed_.push_back(std::move(connection.record));
+  }
+  changed_.notify_all();
+}
+
+void PrinterStandin::run() {
+  std::vector<std::uint8_t> buffer(1 << 16);
+  for (;;) {
+    std::vector<pollfd> waiting;
+    waiting.push_back({wakeRead_, POLLIN, 0});
+    const bool listening = listener_ >= 0 && options_.mode != Mode::NeverAccept;
+    if (listening) waiting.push_back({listener_, POLLIN, 0});
+    const std::size_t firstConnection = waiting.size();
+    for (const auto& connection : connections_) {
+      // A connection that is never read is only watched for nothing at all.
+      const short events = options_.mode == Mode::StopReading ? 0 : POLLIN;
+      waiting.push_back({connection.fd, events, 0});
+    }
+    if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (waiting[0].revents != 0) break;  // stop() was called
+
+    if (listening && (waiting[1].revents & POLLIN)) {
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0) {
+        Connection connection;
+        connection.fd = fd;
+        {
+          std::lock_guard lock(mutex_);
+          connection.record.index = ++acceptedCount_;
+        }
+        connections_.push_back(std::move(connection));
+        changed_.notify_all();
+        if (options_.mode == Mode::RefuseAfter && acceptedCount_ >= options_.count) {
+          ::close(listener_);
+          listener_ = -1;
+        }
+        // The new connection is polled from the next round on.
+        continue;
+      }
+    }
+
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+      const short revents = waiting[firstConnection + i].revents;
+      if (revents == 0 || options_.mode == Mode::StopReading) continue;
+      Connection& connection = connections_[i];
+      std::size_t want = buffer.size();
+      if (options_.mode == Mode::CloseEarly) {
+        want = std::min(want, options_.count - connection.record.bytes.size());
+      }
+      ssize_t got = want == 0 ? 0 : ::read(connection.fd, buffer.data(), want);
+      if (got < 0 && errno == EINTR) continue;
+      if (got > 0) {
+        connection.record.bytes.insert(connection.record.bytes.end(), buffer.begin(), buffer.begin() + got);
+        if (options_.mode == Mode::CloseEarly && connection.record.bytes.size() >= options_.count) {
+          finish(connection, /*reset=*/true);
+        }
+      } else if (want == 0) {
+        finish(connection, /*reset=*/true);
+      } else {
+        finish(connection, /*reset=*/false);  // end of stream or an error
+      }
+    }
+    std::erase_if(connections_, [](const Connection& c) { return c.fd < 0; });
+  }
+  for (auto& connection : connections_) finish(connection, /*reset=*/false);
+  connections_.clear();
+  if (listener_ >= 0) ::close(listener_);
+  listener_ = -1;
+}
+
+void PrinterStandin::stop() {
+  if (!thread_.joinable()) return;
+  const char wake = 1;
+  [[maybe_unused]] auto ignored = ::write(wakeWrite_, &wake, 1);
+  thread_.join();
+}
+
+bool PrinterStandin::waitForClosed(std::size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return closed_.size() >= count; });
+}
+
+std::vector<Recorded> PrinterStandin::closed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
+std::size_t PrinterStandin::accepted() const {
+  std::lock_guard lock(mutex_);
+  return acceptedCount_;
+}
+
+}  // namespace lindra::standin
