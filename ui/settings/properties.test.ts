@@ -75,6 +75,11 @@ describe("serializeSettings", () => {
     expect(text).toBe("B=\na.b=true\na.c==#  \nb=x\\\\n\\r\\ny\n\u{1F600}=1\n\uFFFF=2\n");
   });
 
+  it("writes sub-records nested deeper under their whole dotted keys", () => {
+    const file = "x.a.b=1\nx.a.c=two\nx.d=true\n";
+    expect(serializeSettings(parseSettings(file))).toBe(file);
+  });
+
   it("writes a single line feed for an empty record", () => {
     expect(serializeSettings({})).toBe("\n");
   });

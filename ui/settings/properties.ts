@@ -37,10 +37,7 @@ function flatten(record: PlainRecord, prefix: string, into: Map<string, unknown>
   for (const [name, value] of Object.entries(record)) {
     const key = prefix + name;
     if (isRecord(value)) flatten(value, key + ".", into);
-    else {
-      into.delete(key);
-      into.set(key, value);
-    }
+    else into.set(key, value);
   }
 }
 
