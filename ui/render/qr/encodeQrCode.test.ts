@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { encodeQrCode, segmentText, type QrMode } from "./index";
-import { decodeSymbol, oracleModules } from "./testSupport";
+import { decodeSymbol, firstDifference, oracleModules } from "./testSupport";
 
 const digits = (n: number) => "0123456789".repeat(Math.ceil(n / 10)).slice(0, n);
 const alphanumeric = (n: number) =>
@@ -64,7 +64,8 @@ describe("encodeQrCode", () => {
     const segments = segmentText(text, version);
     expect(segments).not.toBeNull();
     if (modes) expect(segments?.map((s) => s.mode)).toEqual(modes);
-    expect(symbol.modules).toEqual(oracleModules(segments ?? [], version, symbol.mask));
+    const expected = oracleModules(segments ?? [], version, symbol.mask);
+    expect(firstDifference(symbol.modules, expected, symbol.size)).toBeNull();
 
     const decoded = decodeSymbol(symbol);
     expect(decoded?.data).toBe(text);

@@ -91,3 +91,12 @@ export function plainPenalty(modules: Uint8Array, size: number): number {
   const percent = (100 * dark) / (size * size);
   return score + 10 * Math.floor(Math.abs(percent - 50) / 5);
 }
+
+/** "row r, column c" of the first module where the two symbols differ, or null when equal. */
+export function firstDifference(a: Uint8Array, b: Uint8Array, size: number): string | null {
+  if (a.length !== b.length) return `lengths ${a.length} and ${b.length}`;
+  for (let i = 0; i < a.length; i++) {
+    if (a[i] !== b[i]) return `row ${Math.floor(i / size)}, column ${i % size}`;
+  }
+  return null;
+}
