@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace lindra {
@@ -29,5 +30,27 @@ struct SaveOutcome {
   std::string pathOrError;
 };
 SaveOutcome saveConfig(const std::string& identifier, const std::string& contents);
+
+// The places the settings file is looked for, as the running process sees
+// them; tests pass their own to the overloads below.
+struct SettingsPlaces {
+  std::optional<std::filesystem::path> workingDir;  // none: workingDirError says why
+  std::string workingDirError;
+  std::optional<std::filesystem::path> executable;     // none: not known
+  std::optional<std::filesystem::path> userConfigDir;  // $XDG_CONFIG_HOME or ~/.config
+};
+SettingsPlaces currentSettingsPlaces();
+
+std::variant<std::filesystem::path, std::string> resolveSettingsPath(const SettingsPlaces& places,
+                                                                     const std::string& identifier);
+LoadOutcome loadConfig(const SettingsPlaces& places, const std::string& identifier);
+SaveOutcome saveConfig(const SettingsPlaces& places, const std::string& identifier,
+                       const std::string& contents);
+
+// Puts contents in place of the file's whole content in one step (a temporary
+// file beside it, flushed, then renamed over it), so a crash or a failed write
+// leaves the old text or the new, never a mix. Gives the system's description
+// of a failure.
+std::optional<std::string> replaceFileContents(const std::filesystem::path& path, std::string_view contents);
 
 }  // namespace lindra

@@ -1,8 +1,11 @@
 #include "dispatch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "printer_standin.h"
@@ -107,6 +110,43 @@ TEST(DispatchTest, RefusedCallsMakeNoConnection) {
   ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
   printer.stop();
   EXPECT_EQ(printer.accepted(), 1u);
+}
+
+// The file commands, run from inside a throwaway development tree so that the
+// settings file lands there.
+TEST(DispatchTest, FileCommandsAnswerTextNullAndPath) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "lindra-dispatch-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path tree = pattern;
+  const fs::path saved = fs::current_path();
+  std::ofstream(tree / "package.json") << "{}";
+  fs::create_directories(tree / "host" / "src");
+  fs::current_path(tree / "host" / "src");
+  const fs::path file = tree / "config.properties";
+
+  const CommandResult none = answerCommandCall("load_config", R"({"contents":"ignored"})", AppContext{});
+  EXPECT_TRUE(none.ok);
+  EXPECT_EQ(none.json, "null");
+
+  const CommandResult refused = answerCommandCall("save_config", R"({"contents":7})", AppContext{});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_FALSE(fs::exists(file)) << "a refused save touches no file";
+
+  const CommandResult written =
+      answerCommandCall("save_config", R"({"contents":"a=\"x\"\r\nb=\u00fc\n","extra":1})", AppContext{});
+  EXPECT_TRUE(written.ok);
+  EXPECT_EQ(written.json, json::quote(file.string()));
+
+  // load_config ignores whatever arguments it is sent, even ones that are not JSON.
+  for (const char* args : {"{}", "", "[1,2]", "not json"}) {
+    const CommandResult loaded = answerCommandCall("load_config", args, AppContext{});
+    EXPECT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.json, R"("a=\"x\"\r\nb=ü\n")") << args;
+  }
+
+  fs::current_path(saved);
+  fs::remove_all(tree);
 }
 
 }  // namespace

@@ -1,0 +1,315 @@
+#include "settings_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace lindra {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kId = "com.varnel.ql820";
+
+// A fresh directory tree per test, removed afterwards.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lindra-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path dir(const fs::path& relative) {
+    fs::create_directories(root_ / relative);
+    return root_ / relative;
+  }
+  fs::path file(const fs::path& relative, const std::string& text) {
+    fs::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative, std::ios::binary) << text;
+    return root_ / relative;
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Places outside any development tree, with the per-user folder in the fixture.
+  SettingsPlaces places() {
+    SettingsPlaces p;
+    p.workingDir = dir("work");
+    p.executable = dir("bin") / "lindra";
+    p.userConfigDir = root_ / "home" / ".config";
+    return p;
+  }
+  fs::path userTarget() { return root_ / "home" / ".config" / kId / "config.properties"; }
+  std::size_t entriesIn(const fs::path& directory) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
+  }
+
+  fs::path root_;
+};
+
+TEST_F(SettingsFileTest, FindsTheTreeRootHoldingBothEntries) {
+  file("tree/package.json", "{}");
+  dir("tree/host");
+  file("tree/a/package.json", "{}");  // only one of the two: not a root
+  dir("tree/a/b/c");
+  file("filehost/package.json", "{}");
+  file("filehost/host", "");  // an entry of any kind counts
+  dir("filehost/x");
+  file("dangling/package.json", "{}");
+  fs::create_symlink(root_ / "nowhere", root_ / "dangling/host");  // unreadable metadata: missing
+  dir("dangling/y");
+
+  EXPECT_EQ(findProjectRoot(root_ / "tree/a/b/c"), root_ / "tree");
+  EXPECT_EQ(findProjectRoot(root_ / "tree"), root_ / "tree");
+  EXPECT_EQ(findProjectRoot(root_ / "filehost/x"), root_ / "filehost");
+  EXPECT_EQ(findProjectRoot(root_ / "dangling/y"), std::nullopt);
+  EXPECT_EQ(findProjectRoot(root_ / "does/not/exist"), std::nullopt);
+}
+
+TEST_F(SettingsFileTest, ResolvesInOrderWorkingTreeThenExecutableTreeThenUserFolder) {
+  file("wtree/package.json", "{}");
+  dir("wtree/host");
+  file("etree/package.json", "{}");
+  dir("etree/host");
+
+  SettingsPlaces both = places();
+  both.workingDir = dir("wtree/deep/er");
+  both.executable = dir("etree/build") / "lindra";
+  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(both, kId)), root_ / "wtree/config.properties");
+
+  SettingsPlaces exeOnly = places();
+  exeOnly.executable = dir("etree/build") / "lindra";
+  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(exeOnly, kId)), root_ / "etree/config.properties");
+  EXPECT_FALSE(fs::exists(root_ / "home")) << "the per-user folder is not touched inside a tree";
+
+  SettingsPlaces neither = places();
+  neither.executable.reset();
+  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(neither, kId)), userTarget());
+  EXPECT_TRUE(fs::is_directory(userTarget().parent_path())) << "created with its ancestors";
+}
+
+TEST_F(SettingsFileTest, ResolutionFailuresHaveTheirTexts) {
+  SettingsPlaces noCwd = places();
+  noCwd.workingDir.reset();
+  noCwd.workingDirError = "No such file or directory (os error 2)";
+  EXPECT_EQ(std::get<std::string>(resolveSettingsPath(noCwd, kId)),
+            "Could not locate config.properties: No such file or directory (os error 2)");
+
+  SettingsPlaces noHome = places();
+  noHome.userConfigDir.reset();
+  EXPECT_EQ(std::get<std::string>(resolveSettingsPath(noHome, kId)),
+            "Could not locate user settings directory: unknown path");
+
+  SettingsPlaces blocked = places();
+  file("plain", "not a folder");
+  blocked.userConfigDir = root_ / "plain" / ".config";
+  const auto error = std::get<std::string>(resolveSettingsPath(blocked, kId));
+  EXPECT_EQ(error, "Could not create " + (root_ / "plain/.config" / kId).string() +
+                       ": Not a directory (os error 20)");
+  // Both file commands give the same text, and nothing is written.
+  EXPECT_EQ(loadConfig(blocked, kId).error, error);
+  EXPECT_EQ(saveConfig(blocked, kId, "x").pathOrError, error);
+  EXPECT_EQ(read(root_ / "plain"), "not a folder");
+}
+
+TEST_F(SettingsFileTest, MigratesTheFileBesideTheExecutableOnce) {
+  const fs::path beside = file("bin/config.properties", "printerIp=10.9.8.7\n");
+  const LoadOutcome first = loadConfig(places(), kId);
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_EQ(first.text, "printerIp=10.9.8.7\n");
+  EXPECT_EQ(read(userTarget()), "printerIp=10.9.8.7\n");
+
+  // Later edits beside the executable have no effect while the copy exists.
+  file("bin/config.properties", "printerIp=1.1.1.1\n");
+  EXPECT_EQ(loadConfig(places(), kId).text, "printerIp=10.9.8.7\n");
+  EXPECT_EQ(read(beside), "printerIp=1.1.1.1\n");
+}
+
+TEST_F(SettingsFileTest, MigratesNothingThatIsNotARegularFileOrIsTheTargetItself) {
+  dir("bin/config.properties");
+  const LoadOutcome fromFolder = loadConfig(places(), kId);
+  EXPECT_TRUE(fromFolder.ok);
+  EXPECT_EQ(fromFolder.text, std::nullopt);
+  EXPECT_FALSE(fs::exists(userTarget()));
+
+  // The executable lives in the per-user folder itself, spelled differently.
+  SettingsPlaces selfPlaces = places();
+  selfPlaces.executable = userTarget().parent_path() / "." / "lindra";
+  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(selfPlaces, kId)), userTarget());
+  EXPECT_FALSE(fs::exists(userTarget()));
+}
+
+TEST_F(SettingsFileTest, LoadGivesTheTextExactlyOrNoneOrAReadError) {
+  EXPECT_EQ(loadConfig(places(), kId).text, std::nullopt) << "no file anywhere";
+  EXPECT_TRUE(loadConfig(places(), kId).ok);
+
+  const std::string text = "\xEF\xBB\xBFtopText.text=Gr\xC3\xBC\xC3\x9F\x65\r\nq=\xF0\x9F\x98\x80\r\n";
+  file(userTarget().lexically_relative(root_), text);
+  EXPECT_EQ(loadConfig(places(), kId).text, text);
+
+  file(userTarget().lexically_relative(root_), "");
+  EXPECT_EQ(loadConfig(places(), kId).text, "");
+
+  for (const std::string bad :
+       {"a=\xFF\n", "a=\xC3\n", "a=\xED\xA0\x80\n" /* surrogate */, "a=\xC0\xAF" /* overlong */}) {
+    file(userTarget().lexically_relative(root_), bad);
+    const LoadOutcome outcome = loadConfig(places(), kId);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error,
+              "Could not read " + userTarget().string() + ": stream did not contain valid UTF-8");
+  }
+}
+
+TEST_F(SettingsFileTest, AFolderAtTheTargetFailsBothCommands) {
+  dir(userTarget().lexically_relative(root_));
+  const LoadOutcome load = loadConfig(places(), kId);
+  EXPECT_FALSE(load.ok);
+  EXPECT_EQ(load.error, "Could not read " + userTarget().string() + ": Is a directory (os error 21)");
+  const SaveOutcome save = saveConfig(places(), kId, "a=1\n");
+  EXPECT_FALSE(save.ok);
+  EXPECT_EQ(save.pathOrError, "Could not write " + userTarget().string() + ": Is a directory (os error 21)");
+  EXPECT_EQ(entriesIn(userTarget().parent_path()), 1u) << "no temporary file left behind";
+}
+
+TEST_F(SettingsFileTest, SaveWritesExactBytesAndKeepsPermissions) {
+  const SaveOutcome first = saveConfig(places(), kId, "a=1\n");
+  ASSERT_TRUE(first.ok) << first.pathOrError;
+  EXPECT_EQ(first.pathOrError, userTarget().string());
+  EXPECT_EQ(read(userTarget()), "a=1\n");
+
+  ::chmod(userTarget().c_str(), 0640);
+  const std::string text = "b=\xE2\x82\xAC\r\nc=2";
+  ASSERT_TRUE(saveConfig(places(), kId, text).ok);
+  EXPECT_EQ(read(userTarget()), text);
+  struct stat info {};
+  ASSERT_EQ(::stat(userTarget().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(entriesIn(userTarget().parent_path()), 1u) << "no temporary file left behind";
+}
+
+TEST_F(SettingsFileTest, SaveWritesThroughALink) {
+  const fs::path real = file("elsewhere/real.properties", "old");
+  dir(userTarget().parent_path().lexically_relative(root_));
+  fs::create_symlink(real, userTarget());
+  ASSERT_TRUE(saveConfig(places(), kId, "new").ok);
+  EXPECT_TRUE(fs::is_symlink(userTarget()));
+  EXPECT_EQ(read(real), "new");
+}
+
+TEST_F(SettingsFileTest, FailedWriteNamesThePathAndLeavesNoFile) {
+  file("plain", "x");
+  const auto error = replaceFileContents(root_ / "plain" / "config.properties", "a=1");
+  EXPECT_EQ(error, "Not a directory (os error 20)");
+  EXPECT_EQ(read(root_ / "plain"), "x");
+}
+
+// A saver killed at any moment leaves the old text or the new one, never a mix.
+TEST_F(SettingsFileTest, KilledSaverNeverLeavesAPartialFile) {
+  const fs::path target = dir("kill") / "config.properties";
+  const std::string first(200000, 'a');
+  const std::string second = std::string(150000, 'b') + "\n";
+  ASSERT_EQ(replaceFileContents(target, first), std::nullopt);
+
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<int> delayMicros(0, 4000);
+  for (int round = 0; round < 300; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) replaceFileContents(target, i % 2 == 0 ? second : first);
+    }
+    ::usleep(static_cast<useconds_t>(delayMicros(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string now = read(target);
+    ASSERT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
+// The process's own places: working directory, executable and XDG folders.
+class ProcessPlacesTest : public SettingsFileTest {
+ protected:
+  void SetUp() override {
+    SettingsFileTest::SetUp();
+    saved_ = fs::current_path();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      const char* value = std::getenv(name);
+      env_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    fs::current_path(saved_);
+    for (const auto& [name, value] : env_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+    SettingsFileTest::TearDown();
+  }
+  fs::path saved_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> env_;
+};
+
+TEST_F(ProcessPlacesTest, UserFolderFollowsXdgThenHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {"/xdg/config", "/home/u", fs::path("/xdg/config")},
+      {nullptr, "/home/u", fs::path("/home/u/.config")},
+      {"relative/config", "/home/u", fs::path("/home/u/.config")},
+      {"", "/home/u", fs::path("/home/u/.config")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+    if (c.xdg)
+      ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", c.home, 1);
+    EXPECT_EQ(currentSettingsPlaces().userConfigDir, c.expected);
+  }
+  const SettingsPlaces places = currentSettingsPlaces();
+  ASSERT_TRUE(places.executable.has_value());
+  EXPECT_EQ(places.executable->filename(), "lindra_host_tests");
+}
+
+TEST_F(ProcessPlacesTest, VanishedWorkingDirectoryIsReported) {
+  const fs::path gone = dir("gone");
+  fs::current_path(gone);
+  fs::remove(gone);
+  const LoadOutcome load = loadConfig(kId);
+  EXPECT_FALSE(load.ok);
+  EXPECT_EQ(load.error, "Could not locate config.properties: No such file or directory (os error 2)");
+}
+
+TEST_F(ProcessPlacesTest, WorkingDirectoryInsideATreeWins) {
+  file("tree/package.json", "{}");
+  dir("tree/host");
+  fs::current_path(dir("tree/ui/src"));
+  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(kId)), root_ / "tree/config.properties");
+}
+
+}  // namespace
+}  // namespace lindra
