@@ -1,5 +1,6 @@
 // The page and its editor panels: captions, derived values, batch navigation and the live preview.
 import { afterEach, describe, expect, test } from "vitest";
+import { page } from "vitest/browser";
 import { DEFAULT_PRINTER_IP } from "../settings";
 import {
   button,
@@ -15,6 +16,7 @@ import {
   samePixels,
   savedAfterEdit,
   setValue,
+  settle,
   showSection,
   click,
   statusText,
@@ -273,5 +275,39 @@ describe("values a hand-edited file can hold", () => {
     expect(control("Prefix").value).toBe("");
     expect(control("Line Y").value).toBe("150");
     expect(statusText()).toBe("Loaded settings from config.properties");
+  });
+});
+
+describe("look", () => {
+  test("the preview box keeps 2.4 : 1 whatever the label's size; narrow windows get one column", async () => {
+    await mountWorkspace(new RecordingBridge());
+    const box = () => previewCanvas().getBoundingClientRect();
+    expect(box().width / box().height).toBeCloseTo(2.4, 1);
+    expect(box().width).toBeLessThanOrEqual(720);
+    await setValue(control("Label height"), "2");
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([720, 600]);
+    expect(box().width / box().height).toBeCloseTo(2.4, 1);
+    const columns = () =>
+      getComputedStyle(document.querySelector(".content-grid")!).gridTemplateColumns.split(" ");
+    expect(columns()).toHaveLength(2);
+    await page.viewport(1100, 780);
+    await settle();
+    expect(columns()).toHaveLength(1);
+    expect(
+      document.querySelector(".preview-column")!.getBoundingClientRect().height,
+    ).toBeGreaterThanOrEqual(460);
+  });
+
+  test("accent on the active section and the print buttons; disabled buttons are faded", async () => {
+    await mountWorkspace(new RecordingBridge());
+    const accent = "rgb(255, 79, 47)";
+    expect(getComputedStyle(document.querySelector(".nav-item.active")!).backgroundColor).toBe(
+      accent,
+    );
+    expect(getComputedStyle(button("Print Displayed")).backgroundColor).toBe(accent);
+    expect(getComputedStyle(button("Test Connection")).backgroundColor).toBe("rgb(255, 255, 255)");
+    await showSection("Batch");
+    expect(getComputedStyle(button("Previous")).opacity).toBe("0.52");
+    expect(getComputedStyle(button("Previous")).cursor).toBe("not-allowed");
   });
 });
