@@ -1,0 +1,145 @@
+// Host side of print_label for the default label, from the JSON text of the
+// command arguments to the finished QL stream, without the network. Reports
+// the allocations of one whole run as counters.
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "print/media_geometry.h"
+#include "print/print_label.h"
+#include "print/raster_job.h"
+#include "print/request_check.h"
+
+namespace {
+
+std::atomic<std::size_t> allocations{0};
+std::atomic<std::size_t> allocatedBytes{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace lindra;
+
+// {"request":{...}} as the interface sends it: the whole settings record as
+// config and a 720 × 300 RGBA label drawn in black on white.
+std::string defaultArgumentsText() {
+  constexpr int kWidth = 720;
+  constexpr int kHeight = 300;
+  auto dark = [](int x, int y) {
+    const bool frame =
+        (x >= 8 && x < 712 && y >= 8 && y < 292) && !(x >= 14 && x < 706 && y >= 14 && y < 286);
+    const bool divider = y >= 150 && y < 158 && x >= 30 && x < 450;
+    const bool qr = x >= 480 && x < 690 && y >= 40 && y < 250 && ((x / 10 + y / 10) % 3 == 0);
+    const bool text = y >= 60 && y < 120 && x >= 30 && x < 440 && (x / 6) % 4 != 0 && (y / 5) % 3 != 0;
+    return frame || divider || qr || text;
+  };
+  std::string text =
+      R"({"request":{"config":{"printerIp":"127.0.0.1","printerPort":9100,"designWidthInches":2.4,)"
+      R"("designHeightInches":1,"dpi":300,"media":"CONTINUOUS_62_BLACK_RED","autoCut":true,)"
+      R"("continuousFeedMarginDots":35,"topPrefix":"","topText":{"text":"SHELF A-12","fontSizePt":14,)"
+      R"("bold":true},"bottomPrefix":"BIN-","bottomText":{"text":"004217","fontSizePt":12,"bold":false},)"
+      R"("divider":{"visible":true,"thicknessDots":8},"qr":{"enabled":true,"sizeDots":210},)"
+      R"("batchTopRows":"","batchBottomRows":"","batchIndex":0},"imageData":[)";
+  text.reserve(kWidth * kHeight * 16 + 1024);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      text += dark(x, y) ? "0,0,0,255," : "255,255,255,255,";
+    }
+  }
+  text.back() = ']';
+  text += R"(,"width":720,"height":300}})";
+  return text;
+}
+
+const std::string& argumentsText() {
+  static const std::string text = defaultArgumentsText();
+  return text;
+}
+
+// What the bridge does for print_label, minus sending.
+print::RasterJob hostSide(simdjson::dom::parser& parser, const std::string& text) {
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root)) std::abort();
+  simdjson::dom::element value;
+  if (root["request"].get(value)) std::abort();
+  print::PrintRequest request;
+  if (print::readPrintRequest(value, request)) std::abort();
+  if (print::checkPrintRequest(request)) std::abort();
+  const print::MediaGeometry geometry = print::selectMediaGeometry(request.config);
+  return print::buildRasterJob(request, geometry);
+}
+
+void BM_PrintLabelHostSide(benchmark::State& state) {
+  const std::string& text = argumentsText();
+  simdjson::dom::parser parser;  // kept between calls, as the bridge does
+  benchmark::DoNotOptimize(hostSide(parser, text));
+  std::size_t streamBytes = 0;
+  for (auto _ : state) {
+    print::RasterJob job = hostSide(parser, text);
+    streamBytes = job.size();
+    benchmark::DoNotOptimize(job.data());
+  }
+  const std::size_t before = allocations.load();
+  const std::size_t bytesBefore = allocatedBytes.load();
+  benchmark::DoNotOptimize(hostSide(parser, text));
+  state.counters["json_bytes"] = static_cast<double>(text.size());
+  state.counters["stream_bytes"] = static_cast<double>(streamBytes);
+  state.counters["allocs_per_run"] = static_cast<double>(allocations.load() - before);
+  state.counters["alloc_bytes_per_run"] = static_cast<double>(allocatedBytes.load() - bytesBefore);
+}
+BENCHMARK(BM_PrintLabelHostSide)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+
+void BM_ParseArguments(benchmark::State& state) {
+  const std::string& text = argumentsText();
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root)) std::abort();
+    benchmark::DoNotOptimize(root);
+  }
+}
+BENCHMARK(BM_ParseArguments)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRequest(benchmark::State& state) {
+  const std::string& text = argumentsText();
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root)) std::abort();
+  for (auto _ : state) {
+    print::PrintRequest request;
+    if (print::readPrintRequest(root["request"], request)) std::abort();
+    benchmark::DoNotOptimize(request.imageData.data());
+  }
+}
+BENCHMARK(BM_ReadRequest)->Unit(benchmark::kMillisecond);
+
+void BM_BuildRasterJob(benchmark::State& state) {
+  const std::string& text = argumentsText();
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root)) std::abort();
+  print::PrintRequest request;
+  if (print::readPrintRequest(root["request"], request)) std::abort();
+  const print::MediaGeometry geometry = print::selectMediaGeometry(request.config);
+  for (auto _ : state) {
+    print::RasterJob job = print::buildRasterJob(request, geometry);
+    benchmark::DoNotOptimize(job.data());
+  }
+}
+BENCHMARK(BM_BuildRasterJob)->Unit(benchmark::kMillisecond);
+
+}  // namespace
