@@ -19,13 +19,15 @@ class BitWriter {
     this.bytes = new Uint8Array(capacityBytes);
   }
 
-  /** Appends the low `count` bits of `value`, most significant first. */
+  /** Appends the low `count` (at most 16) bits of `value`, most significant first. */
   push(value: number, count: number): void {
     if (this.length + count > this.bytes.length * 8) throw new RangeError("data exceeds capacity");
-    for (let i = count - 1; i >= 0; i--) {
-      if ((value >>> i) & 1) this.bytes[this.length >>> 3] |= 0x80 >>> (this.length & 7);
-      this.length++;
+    // Aligned to the left of a 24-bit window starting at the current byte.
+    let bits = (value & ((1 << count) - 1)) << (24 - count - (this.length & 7));
+    for (let byte = this.length >>> 3; bits !== 0; byte++, bits = (bits << 8) & 0xffffff) {
+      this.bytes[byte] |= bits >>> 16;
     }
+    this.length += count;
   }
 }
 

@@ -10,6 +10,8 @@ interface VersionTemplate {
   isFunction: Uint8Array;
   /** Module indices in codeword placement order. */
   dataOrder: Uint32Array;
+  /** Per module, bit m set when data mask m inverts it (never on function modules). */
+  maskBits: Uint8Array;
 }
 
 const templates: VersionTemplate[] = [];
@@ -102,7 +104,15 @@ function buildTemplate(version: number): VersionTemplate {
     }
   }
 
-  return { size, base, isFunction, dataOrder: Uint32Array.from(dataOrder) };
+  const maskBits = new Uint8Array(size * size);
+  for (const index of dataOrder) {
+    const r = Math.floor(index / size);
+    const c = index - r * size;
+    for (let mask = 0; mask < 8; mask++) {
+      if (maskInverts(mask, r, c)) maskBits[index] |= 1 << mask;
+    }
+  }
+  return { size, base, isFunction, dataOrder: Uint32Array.from(dataOrder), maskBits };
 }
 
 /** 18-bit version information: the version and its BCH(18,6) remainder. */
@@ -131,16 +141,27 @@ export function placeCodewords(template: VersionTemplate, codewords: Uint8Array)
   return modules;
 }
 
-const MASK_CONDITIONS: ReadonlyArray<(row: number, col: number) => boolean> = [
-  (r, c) => (r + c) % 2 === 0,
-  (r) => r % 2 === 0,
-  (_r, c) => c % 3 === 0,
-  (r, c) => (r + c) % 3 === 0,
-  (r, c) => (Math.floor(r / 2) + Math.floor(c / 3)) % 2 === 0,
-  (r, c) => ((r * c) % 2) + ((r * c) % 3) === 0,
-  (r, c) => (((r * c) % 2) + ((r * c) % 3)) % 2 === 0,
-  (r, c) => (((r + c) % 2) + ((r * c) % 3)) % 2 === 0,
-];
+/** Whether data mask `mask` inverts the module in row `r`, column `c`. */
+export function maskInverts(mask: number, r: number, c: number): boolean {
+  switch (mask) {
+    case 0:
+      return (r + c) % 2 === 0;
+    case 1:
+      return r % 2 === 0;
+    case 2:
+      return c % 3 === 0;
+    case 3:
+      return (r + c) % 3 === 0;
+    case 4:
+      return (((r >>> 1) + Math.floor(c / 3)) & 1) === 0;
+    case 5:
+      return ((r * c) % 2) + ((r * c) % 3) === 0;
+    case 6:
+      return (((r * c) % 2) + ((r * c) % 3)) % 2 === 0;
+    default:
+      return (((r + c) % 2) + ((r * c) % 3)) % 2 === 0;
+  }
+}
 
 /** Writes into `out` the unmasked modules with `mask` applied and its format information drawn. */
 export function applyMask(
@@ -149,13 +170,8 @@ export function applyMask(
   mask: number,
   out: Uint8Array,
 ): void {
-  const { size, isFunction } = template;
-  const condition = MASK_CONDITIONS[mask];
-  for (let r = 0, index = 0; r < size; r++) {
-    for (let c = 0; c < size; c++, index++) {
-      out[index] = !isFunction[index] && condition(r, c) ? unmasked[index] ^ 1 : unmasked[index];
-    }
-  }
+  const { size, maskBits } = template;
+  for (let i = 0; i < out.length; i++) out[i] = unmasked[i] ^ ((maskBits[i] >>> mask) & 1);
   const bits = formatInformationBits(mask);
   const bit = (i: number) => (bits >>> i) & 1;
   // Copy around the upper-left finder.

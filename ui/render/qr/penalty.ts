@@ -9,44 +9,46 @@ const N4 = 10;
 const FINDER_CORE = 0b1011101;
 
 /**
- * Scores one line of modules read through `at(i)`, i in 0..size-1: runs of five or more
- * same-colour modules, and finder-like cores with four light modules before or after them
+ * Scores one line of modules, modules[first + i × stride] for i in 0..size-1: runs of five or
+ * more same-colour modules, and finder-like cores with four light modules before or after them
  * (the area outside the symbol counts as light, being the quiet zone).
  */
-function linePenalty(size: number, at: (i: number) => number): number {
+function linePenalty(modules: Uint8Array, first: number, stride: number, size: number): number {
   let score = 0;
   let runColour = -1;
   let runLength = 0;
   // Bits of the last 15 modules, newest lowest: 4 before, the 7-module core, 4 after.
-  let window = 0;
-  for (let k = 0; k < size + 4; k++) {
-    const dark = k < size ? at(k) : 0;
-    if (k < size) {
-      if (dark === runColour) {
-        runLength++;
-      } else {
-        if (runLength >= 5) score += N1 + runLength - 5;
-        runColour = dark;
-        runLength = 1;
-      }
+  let recent = 0;
+  for (let k = 0, index = first; k < size; k++, index += stride) {
+    const dark = modules[index];
+    if (dark === runColour) {
+      runLength++;
+    } else {
+      if (runLength >= 5) score += N1 + runLength - 5;
+      runColour = dark;
+      runLength = 1;
     }
-    window = ((window << 1) | dark) & 0x7fff;
-    if (k >= 10 && ((window >>> 4) & 0x7f) === FINDER_CORE) {
-      if ((window & 0xf) === 0 || ((window >>> 11) & 0xf) === 0) score += N3;
+    recent = ((recent << 1) | dark) & 0x7fff;
+    if (k >= 10 && ((recent >>> 4) & 0x7f) === FINDER_CORE) {
+      if ((recent & 0xf) === 0 || recent >>> 11 === 0) score += N3;
     }
   }
   if (runLength >= 5) score += N1 + runLength - 5;
+  // Four light modules past the end, for cores that finish within the last four modules.
+  for (let k = size; k < size + 4; k++) {
+    recent = (recent << 1) & 0x7fff;
+    if (k >= 10 && ((recent >>> 4) & 0x7f) === FINDER_CORE) {
+      if ((recent & 0xf) === 0 || recent >>> 11 === 0) score += N3;
+    }
+  }
   return score;
 }
 
 export function penaltyScore(modules: Uint8Array, size: number): number {
   let score = 0;
-  for (let y = 0; y < size; y++) {
-    const row = y * size;
-    score += linePenalty(size, (x) => modules[row + x]);
-  }
-  for (let x = 0; x < size; x++) {
-    score += linePenalty(size, (y) => modules[y * size + x]);
+  for (let i = 0; i < size; i++) {
+    score += linePenalty(modules, i * size, 1, size);
+    score += linePenalty(modules, i, size, size);
   }
 
   let dark = 0;

@@ -17,10 +17,10 @@ const LOG = new Uint8Array(256);
 const generatorCache = new Map<number, Uint8Array>();
 
 /**
- * Coefficients of (x - α^0)(x - α^1)…(x - α^(degree-1)), highest power first, without the
- * leading 1.
+ * Logarithms of the coefficients of (x - α^0)(x - α^1)…(x - α^(degree-1)), highest power first,
+ * without the leading 1. No coefficient of these generators is zero.
  */
-function generatorPolynomial(degree: number): Uint8Array {
+function generatorLogs(degree: number): Uint8Array {
   const cached = generatorCache.get(degree);
   if (cached) return cached;
   // poly[0] is the coefficient of x^degree (always 1), kept during the build only.
@@ -33,26 +33,26 @@ function generatorPolynomial(degree: number): Uint8Array {
     }
     poly = next;
   }
-  const result = poly.slice(1);
-  generatorCache.set(degree, result);
-  return result;
+  const logs = poly.slice(1).map((coefficient) => LOG[coefficient]);
+  generatorCache.set(degree, logs);
+  return logs;
 }
 
 /** The error-correction codewords of one block: the remainder of data × x^ecCount by the generator. */
 export function reedSolomonRemainder(data: Uint8Array, ecCount: number): Uint8Array {
-  const generator = generatorPolynomial(ecCount);
+  const logs = generatorLogs(ecCount);
   const remainder = new Uint8Array(ecCount);
+  const last = ecCount - 1;
   for (let i = 0; i < data.length; i++) {
     const factor = data[i] ^ remainder[0];
-    remainder.copyWithin(0, 1);
-    remainder[ecCount - 1] = 0;
-    if (factor !== 0) {
-      const logFactor = LOG[factor];
-      for (let j = 0; j < ecCount; j++) {
-        const g = generator[j];
-        if (g !== 0) remainder[j] ^= EXP[LOG[g] + logFactor];
-      }
+    if (factor === 0) {
+      remainder.copyWithin(0, 1);
+      remainder[last] = 0;
+      continue;
     }
+    const logFactor = LOG[factor];
+    for (let j = 0; j < last; j++) remainder[j] = remainder[j + 1] ^ EXP[logs[j] + logFactor];
+    remainder[last] = EXP[logs[last] + logFactor];
   }
   return remainder;
 }
