@@ -111,6 +111,9 @@ describe("splitWord", () => {
     ["ABCDEFGHIJ", 35, "ABC", "DEFGHIJ"],
     ["ABCDEFGHIJ", 100, "ABCDEFGHIJ", ""],
     ["ABCDEFGHIJ", 5, "A", "BCDEFGHIJ"],
+    ["W".repeat(300), 1234, "W".repeat(123), "W".repeat(177)],
+    ["W".repeat(300), 3000, "W".repeat(300), ""],
+    ["W".repeat(300), 2999, "W".repeat(299), "W"],
     // A character outside the BMP is one character and is never cut in half.
     ["😀😀😀", 25, "😀😀", "😀"],
   ])("%s in %d dots", (word, width, head, tail) => {
@@ -144,6 +147,20 @@ describe("laying out a block", () => {
     expect(lineTexts(layout.lines)).toEqual(expected);
     expect(layout.lines.map((line) => line.y)).toEqual(expected.map((_, i) => 18 + 69 * i));
     expect(layout.overflow).toBe(false);
+  });
+
+  it.each([
+    // At 1 pt (4 px) a character is 2 dots wide: 256 of them fill the 512-dot span.
+    ["a long word that fits joins the line", `AB ${"C".repeat(100)}`, [`AB ${"C".repeat(100)}`]],
+    [
+      "a long word that does not fit starts the next line",
+      `AB ${"C".repeat(300)}`,
+      ["AB", "C".repeat(256), "C".repeat(44)],
+    ],
+  ])("%s", (_name, text, expected) => {
+    const l = label();
+    const layout = layoutTextBlock(new FakeMeasurer(), top(l, text), l, roomy, 1);
+    expect(lineTexts(layout.lines)).toEqual(expected);
   });
 
   it("gives no lines for a text of spaces only", () => {

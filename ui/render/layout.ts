@@ -132,27 +132,58 @@ function characterCount(text: string): number {
   return text.length - pairs;
 }
 
-/** Splits a word known to be wider than `width` at the longest prefix that fits (at least one character). */
-function splitWideWord(
+/** Prefixes up to this many characters are measured whole; longer ones are approached in steps. */
+const GALLOP_START = 64;
+
+/**
+ * The most characters of `word` that fit after `lead` within `width` (0 when not even one does).
+ * Widths grow with the prefix, so instead of measuring a long word whole first, prefixes of
+ * 64, 128, 256… characters are measured until one is too wide, and the halving search then runs
+ * below that bound. It finds the same prefix as halving over the whole word, while a 2,000-character
+ * word costs a few short measurements per line instead of several of up to 2,000 characters.
+ */
+function fittingPrefix(
   measurer: TextMeasurer,
   font: string,
+  lead: string,
   word: string,
+  ends: number[],
   width: number,
-): WordSplit {
-  const ends = characterEnds(word);
-  let lo = 1;
-  let hi = ends.length;
-  let best = 1;
+  wholeOnly = false,
+): number {
+  const fits = (count: number) =>
+    measurer.measure(lead + word.slice(0, ends[count - 1]), font).width <= width;
+  const total = ends.length;
+  let good = 0;
+  let bad = total + 1;
+  for (let count = Math.min(total, GALLOP_START); ; count = Math.min(total, count * 2)) {
+    if (!fits(count)) {
+      bad = count;
+      break;
+    }
+    good = count;
+    if (count === total) return total;
+  }
+  if (wholeOnly) return good;
+  let lo = good + 1;
+  let hi = bad - 1;
   while (lo <= hi) {
     const mid = Math.floor((lo + hi) / 2);
-    if (measurer.measure(word.slice(0, ends[mid - 1]), font).width <= width) {
-      best = mid;
+    if (fits(mid)) {
+      good = mid;
       lo = mid + 1;
     } else {
       hi = mid - 1;
     }
   }
-  const cut = ends[best - 1];
+  return good;
+}
+
+/** Cuts `word` after the longest prefix that fits, giving the head at least one character. */
+function cutWord(measurer: TextMeasurer, font: string, word: string, width: number): WordSplit {
+  const ends = characterEnds(word);
+  const fit = fittingPrefix(measurer, font, "", word, ends, width);
+  const cut = ends[Math.max(1, fit) - 1];
   return { head: word.slice(0, cut), tail: word.slice(cut) };
 }
 
@@ -163,8 +194,20 @@ export function splitWord(
   word: string,
   width: number,
 ): WordSplit {
-  if (measurer.measure(word, font).width <= width) return { head: word, tail: "" };
-  return splitWideWord(measurer, font, word, width);
+  return word === "" ? { head: "", tail: "" } : cutWord(measurer, font, word, width);
+}
+
+/** Whether `lead` followed by the whole of `word` fits within `width`. */
+function fitsWhole(
+  measurer: TextMeasurer,
+  font: string,
+  lead: string,
+  word: string,
+  width: number,
+): boolean {
+  if (word.length <= GALLOP_START) return measurer.measure(lead + word, font).width <= width;
+  const ends = characterEnds(word);
+  return fittingPrefix(measurer, font, lead, word, ends, width, true) === ends.length;
 }
 
 /** Adds a line below the ones so far when its box ends at or above `limit`; says whether it did. */
@@ -269,19 +312,21 @@ function wrapParagraphs(
       }
       let line = "";
       while (next < words.length) {
-        const candidate = line === "" ? words[next] : `${line} ${words[next]}`;
-        if (measurer.measure(candidate, font).width <= span.width) {
-          line = candidate;
-          next++;
-        } else if (line !== "") {
-          break;
-        } else {
-          const split = splitWideWord(measurer, font, words[next], span.width);
-          line = split.head;
-          if (split.tail === "") next++;
-          else words[next] = split.tail;
+        const word = words[next];
+        if (line === "") {
+          // A word wider than the whole span is cut; its tail waits at the front for the next line.
+          const { head, tail } = cutWord(measurer, font, word, span.width);
+          line = head;
+          if (tail === "") {
+            next++;
+            continue;
+          }
+          words[next] = tail;
           break;
         }
+        if (!fitsWhole(measurer, font, `${line} `, word, span.width)) break;
+        line = `${line} ${word}`;
+        next++;
       }
       if (!appendLine(lines, line, spec, label, lineHeight, limit, span)) return false;
     }
