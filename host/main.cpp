@@ -1,2 +1,20 @@
-// Placeholder entry until the window lands.
-int main() { return 0; }
+// Process entry: hands control to runApplication on the GTK/WebKitGTK backend.
+#include <cstring>
+
+#include "app.h"
+#include "platform/gtk/gtk_platform.h"
+
+int main(int argc, char** argv) {
+  lindra::LaunchOptions launch;
+#if defined(LINDRA_AUTOMATION) && LINDRA_AUTOMATION
+  // WebDriver starts the program with exactly "--automation".
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) launch.automation = true;
+  }
+#else
+  (void)argc;
+  (void)argv;
+#endif
+  auto platform = lindra::platform::createGtkPlatform();
+  return lindra::runApplication(*platform, launch);
+}

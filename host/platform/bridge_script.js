@@ -1,0 +1,184 @@
+// Injected into the top frame before the document's own scripts run. Defines
+// `hostBridge.invoke(command, args, options)`, which sends one command call to
+// the host and gives a promise of its answer: fulfilled with the success value
+// or rejected with the error value (a text).
+//
+// Wire form (see call_wire.h): the command name as a JSON string, a newline and
+// the JSON text of the arguments, sent as UTF-8 bytes in a POST to the private
+// scheme; the answer is "1" or "0" followed by the value's JSON text. Typed
+// arrays anywhere inside the arguments become JSON arrays of integers. Byte
+// arrays, and long plain arrays of byte values (the label image), are written
+// digit by digit straight into the output bytes, far faster than
+// JSON.stringify plus TextEncoder on a text of several megabytes.
+(function (global) {
+  "use strict";
+  const CALL_URL = "/.lindra-call";
+  const fetchCall = global.fetch.bind(global);
+  const textEncoder = new TextEncoder();
+  const DataViewType = global.DataView;
+  // Shorter plain arrays are not worth scanning for the fast path.
+  const PLAIN_FAST_PATH_MIN_LENGTH = 1024;
+
+  // ASCII digits of 0..255.
+  const DIGITS = [];
+  for (let value = 0; value < 256; value += 1) {
+    DIGITS.push(Array.from(String(value), (c) => c.charCodeAt(0)));
+  }
+
+  function isTypedArray(value) {
+    return ArrayBuffer.isView(value) && !(value instanceof DataViewType);
+  }
+
+  function isByteArray(value) {
+    return value instanceof Uint8Array || value instanceof Uint8ClampedArray;
+  }
+
+  function holdsOnlyByteValues(array) {
+    for (let i = 0; i < array.length; i += 1) {
+      const item = array[i];
+      if (typeof item !== "number" || (item & 255) !== item) return false;
+    }
+    return true;
+  }
+
+  function randomNonce() {
+    const words = new Uint32Array(2);
+    global.crypto.getRandomValues(words);
+    return words[0].toString(36) + words[1].toString(36);
+  }
+
+  // Returns value with every array that gets special treatment replaced by a
+  // unique token string, copying only the containers on the way to one.
+  // Objects with their own toJSON are left to JSON.stringify.
+  function substituteArrays(value, found, tokenPrefix, onPath) {
+    if (typeof value !== "object" || value === null) return value;
+    if (isTypedArray(value)) {
+      found.push({ array: value, asBytes: isByteArray(value) });
+      return tokenPrefix + (found.length - 1);
+    }
+    if (typeof value.toJSON === "function" || onPath.has(value)) return value;
+    if (
+      Array.isArray(value) &&
+      value.length >= PLAIN_FAST_PATH_MIN_LENGTH &&
+      holdsOnlyByteValues(value)
+    ) {
+      found.push({ array: value, asBytes: true });
+      return tokenPrefix + (found.length - 1);
+    }
+    onPath.add(value);
+    let copy = null;
+    const keys = Array.isArray(value) ? null : Object.keys(value);
+    const count = keys === null ? value.length : keys.length;
+    for (let i = 0; i < count; i += 1) {
+      const key = keys === null ? i : keys[i];
+      const item = value[key];
+      if (typeof item !== "object" || item === null) continue;
+      const replaced = substituteArrays(item, found, tokenPrefix, onPath);
+      if (replaced !== item) {
+        if (copy === null) copy = keys === null ? value.slice() : Object.assign({}, value);
+        copy[key] = replaced;
+      }
+    }
+    onPath.delete(value);
+    return copy === null ? value : copy;
+  }
+
+  function writeByteValues(array, out, start) {
+    let p = start;
+    out[p++] = 0x5b; // [
+    const length = array.length;
+    for (let i = 0; i < length; i += 1) {
+      if (i !== 0) out[p++] = 0x2c; // ,
+      const value = array[i];
+      if (value < 10) {
+        out[p++] = 0x30 + value;
+      } else {
+        const digits = DIGITS[value];
+        for (let d = 0; d < digits.length; d += 1) out[p++] = digits[d];
+      }
+    }
+    out[p++] = 0x5d; // ]
+    return p;
+  }
+
+  // UTF-8 bytes of prefix followed by the JSON text of args.
+  function encodeCall(prefix, args) {
+    const found = [];
+    const tokenPrefix = "\u0001lindra-array-" + randomNonce() + "-";
+    const substituted = substituteArrays(args, found, tokenPrefix, new Set());
+    const text = JSON.stringify(substituted);
+    if (text === undefined) throw new TypeError("command arguments cannot be written as JSON");
+    if (found.length === 0) return textEncoder.encode(prefix + text);
+
+    // Split the text around the quoted tokens; each array's JSON replaces one.
+    const pieces = []; // encoded text, or an array of byte values to write
+    const quotedPrefix = JSON.stringify(tokenPrefix).slice(0, -1);
+    let size = 0;
+    const addText = (part) => {
+      const bytes = textEncoder.encode(part);
+      pieces.push({ bytes });
+      size += bytes.length;
+    };
+    let from = 0;
+    let head = prefix;
+    for (;;) {
+      const at = text.indexOf(quotedPrefix, from);
+      if (at < 0) break;
+      const close = text.indexOf('"', at + quotedPrefix.length);
+      const entry = found[Number(text.slice(at + quotedPrefix.length, close))];
+      addText(head + text.slice(from, at));
+      head = "";
+      if (entry.asBytes) {
+        pieces.push({ values: entry.array });
+        size += entry.array.length * 4 + 2;
+      } else {
+        addText(JSON.stringify(Array.from(entry.array, Number)));
+      }
+      from = close + 1;
+    }
+    addText(head + text.slice(from));
+
+    const out = new Uint8Array(size);
+    let p = 0;
+    for (const piece of pieces) {
+      if (piece.values) {
+        p = writeByteValues(piece.values, out, p);
+      } else {
+        out.set(piece.bytes, p);
+        p += piece.bytes.length;
+      }
+    }
+    return out.subarray(0, p);
+  }
+
+  function decodeAnswer(answer) {
+    const value = JSON.parse(answer.slice(1));
+    if (answer[0] === "1") return value;
+    throw value;
+  }
+
+  function describe(error) {
+    return String(error && error.message ? error.message : error);
+  }
+
+  function invoke(command, args, options) {
+    void options; // passed through by the interface; the host takes none
+    let body;
+    try {
+      body = encodeCall(JSON.stringify(String(command)) + "\n", args === undefined ? {} : args);
+    } catch (error) {
+      return Promise.reject(describe(error));
+    }
+    return fetchCall(CALL_URL, { method: "POST", body, cache: "no-store" }).then(
+      (response) => response.text().then(decodeAnswer),
+      (error) => Promise.reject("The host did not answer: " + describe(error)),
+    );
+  }
+
+  Object.defineProperty(global, "hostBridge", {
+    value: Object.freeze({ invoke }),
+    writable: false,
+    configurable: false,
+    enumerable: true,
+  });
+})(window);

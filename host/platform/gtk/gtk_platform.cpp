@@ -1,0 +1,180 @@
+#include "platform/gtk/gtk_platform.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "platform/bridge_script.h"
+#include "platform/call_wire.h"
+#include "platform/gtk/gtk_policy.h"
+#include "platform/gtk/gtk_scheme.h"
+#include "platform/origin.h"
+
+namespace lindra::platform {
+namespace {
+
+// Text metrics must not depend on the desktop's font settings, because the
+// interface lays out label text by measuring it. WebKitGTK takes its font
+// rendering options from GtkSettings, so these fix hinting and antialiasing
+// for the web view as well.
+void fixFontRendering() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return;
+  g_object_set(settings, "gtk-xft-antialias", 1, "gtk-xft-hinting", 1, "gtk-xft-hintstyle", "hintslight",
+               nullptr);
+}
+
+std::string dataDirectory(const std::string& identifier, const char* leaf) {
+  gchar* path = g_build_filename(g_get_user_data_dir(), identifier.c_str(), leaf, nullptr);
+  std::string result(path);
+  g_free(path);
+  return result;
+}
+
+class GtkPlatform final : public Platform {
+ public:
+  ~GtkPlatform() override {
+    if (content_ != nullptr) g_object_unref(content_);
+    if (context_ != nullptr) g_object_unref(context_);
+  }
+
+  std::optional<std::string> start(const Services& services) override {
+    services_ = services;
+    if (!gtk_init_check(nullptr, nullptr)) {
+      const char* display = g_getenv("DISPLAY");
+      return std::string("could not open the display") +
+             (display != nullptr ? std::string(" ") + display : std::string(" (DISPLAY is not set)"));
+    }
+    fixFontRendering();
+
+    // Fixed directories keep the web view's local storage from run to run.
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", dataDirectory(services_.identifier, "webview").c_str(), "base-cache-directory",
+        dataDirectory(services_.identifier, "webview-cache").c_str(), nullptr);
+    context_ = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+
+    registerAppScheme(context_, &services_);
+    if (services_.automation) {
+      webkit_web_context_set_automation_allowed(context_, TRUE);
+      g_signal_connect(context_, "automation-started", G_CALLBACK(&GtkPlatform::onAutomationStarted), this);
+    }
+
+    content_ = webkit_user_content_manager_new();
+    WebKitUserScript* script = webkit_user_script_new(
+        std::string(services_.bridgeScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, script);
+    webkit_user_script_unref(script);
+    g_signal_connect(content_, (std::string("script-message-with-reply-received::") + kBridgeChannel).c_str(),
+                     G_CALLBACK(&GtkPlatform::onCall), this);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeChannel,
+                                                                                nullptr)) {
+      return std::string("could not register the command channel");
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> openWindow(const WindowSpec& spec) override {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
+    gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+    if (!spec.icon.rgba.empty()) {
+      GdkPixbuf* icon =
+          gdk_pixbuf_new_from_data(spec.icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, spec.icon.width,
+                                   spec.icon.height, spec.icon.width * 4, nullptr, nullptr);
+      gtk_window_set_icon(GTK_WINDOW(window), icon);
+      g_object_unref(icon);
+    }
+
+    WebKitSettings* settings = webkit_settings_new();
+    GtkWidget* view = GTK_WIDGET(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_, "settings", settings,
+        "is-controlled-by-automation", services_.automation ? TRUE : FALSE, nullptr));
+    g_object_unref(settings);
+    if (view == nullptr) {
+      gtk_widget_destroy(window);
+      return std::string("the web view could not be created");
+    }
+    // The size request on the view itself holds the least client area, also
+    // when GTK draws the title bar inside the window.
+    gtk_widget_set_size_request(view, spec.minWidth, spec.minHeight);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    view_ = WEBKIT_WEB_VIEW(view);
+
+    guardNavigation(view_);
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    g_signal_connect(window, "destroy", G_CALLBACK(&GtkPlatform::onWindowDestroyed), this);
+    ++openWindows_;
+
+    webkit_web_view_load_uri(view_, appUri(spec.startPage).c_str());
+    gtk_widget_show_all(window);
+    gtk_window_present(GTK_WINDOW(window));
+    return std::nullopt;
+  }
+
+  void run() override {
+    if (openWindows_ > 0) gtk_main();
+  }
+
+ private:
+  static void onWindowDestroyed(GtkWidget*, GtkPlatform* self) {
+    self->view_ = nullptr;
+    if (--self->openWindows_ == 0) gtk_main_quit();
+  }
+
+  // A call from the document: [command, UTF-8 bytes of the arguments' JSON].
+  // The command runs here, on the main thread, before the next event.
+  static gboolean onCall(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                         GtkPlatform* self) {
+    const std::string answer = encodeAnswer(self->answer(message));
+    GBytes* bytes = g_bytes_new_static(answer.data(), answer.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes);
+    g_bytes_unref(bytes);
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+    return TRUE;
+  }
+
+  CommandResult answer(JSCValue* message) {
+    if (!jsc_value_is_string(message)) return CommandResult::failure("malformed command call");
+    GBytes* text = jsc_value_to_string_as_bytes(message);
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(text, &size));
+    CommandResult result = CommandResult::failure("malformed command call");
+    if (auto call = splitCall(std::string_view(bytes != nullptr ? bytes : "", size))) {
+      const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
+      result = services_.handleCall(uri != nullptr ? uri : "", call->command, call->argsJson);
+    }
+    g_bytes_unref(text);
+    return result;
+  }
+
+  // Deleting the WebDriver session closes the view, and so the window.
+  static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, GtkPlatform* self) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "Lindra");
+    webkit_application_info_set_version(info, 0, 1, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&GtkPlatform::onCreateViewForSession), self);
+  }
+
+  static WebKitWebView* onCreateViewForSession(WebKitAutomationSession*, GtkPlatform* self) {
+    return self->view_;
+  }
+
+  Services services_;
+  WebKitWebContext* context_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  int openWindows_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> createGtkPlatform() { return std::make_unique<GtkPlatform>(); }
+
+}  // namespace lindra::platform

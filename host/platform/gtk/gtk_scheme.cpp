@@ -1,0 +1,97 @@
+#include "platform/gtk/gtk_scheme.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/call_wire.h"
+#include "platform/origin.h"
+
+namespace lindra::platform {
+namespace {
+
+void respond(WebKitURISchemeRequest* request, std::string body, const char* mimeType) {
+  auto* owned = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
+  webkit_uri_scheme_response_set_content_type(response, mimeType);
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void fail(WebKitURISchemeRequest* request, const char* message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+std::string readBody(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (stream == nullptr) return body;
+  char chunk[64 * 1024];
+  for (;;) {
+    const gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (got <= 0) break;
+    body.append(chunk, static_cast<size_t>(got));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+// Only a same-origin request may call: a foreign page that fetches the scheme
+// sends its own Origin.
+bool fromOwnOrigin(WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = headers != nullptr ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  return origin == nullptr || std::string_view(origin) == kOrigin;
+}
+
+void answerCall(WebKitURISchemeRequest* request, const Services& services) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+  const std::string body = readBody(request);
+  CommandResult result;
+  if (!fromOwnOrigin(request)) {
+    result = CommandResult::failure(kForeignCallerMessage);
+  } else if (auto call = splitCall(body)) {
+    result = services.handleCall(uri != nullptr ? uri : "", call->command, call->argsJson);
+  } else {
+    result = CommandResult::failure("malformed command call");
+  }
+  respond(request, encodeAnswer(result), "text/plain");
+}
+
+void answerRequest(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& services = *static_cast<const Services*>(data);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method != nullptr && std::string_view(method) == "POST" && path != nullptr &&
+      std::string_view(path) == kCallPath) {
+    answerCall(request, services);
+    return;
+  }
+  try {
+    Asset asset = services.serveAsset(path != nullptr ? path : "");
+    respond(request, std::move(asset.bytes), asset.mimeType.c_str());
+  } catch (const std::exception& error) {
+    fail(request, error.what());
+  }
+}
+
+}  // namespace
+
+void registerAppScheme(WebKitWebContext* context, const Services* services) {
+  const std::string scheme(kScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), &answerRequest,
+                                         const_cast<Services*>(services), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace lindra::platform

@@ -1,0 +1,154 @@
+// Starts the real lindra binary through WebKitWebDriver under a private Xvfb,
+// with a private HOME, XDG_CONFIG_HOME and XDG_DATA_HOME and a working
+// directory outside the repository, so that settings and web storage never
+// touch the user's or the development tree's.
+import { spawn, type ChildProcess } from "node:child_process";
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+
+import { freeLoopbackPort, stopProcess } from "./processes";
+import { WebDriverSession, waitForDriver } from "./webdriver";
+import { startXvfb, type XServer } from "./xvfb";
+
+export const repositoryRoot = resolve(import.meta.dirname, "../../..");
+
+/** The binary under test: LINDRA_BIN, or build/dev/lindra. */
+export function lindraBinary(): string {
+  return resolve(repositoryRoot, process.env.LINDRA_BIN ?? "build/dev/lindra");
+}
+
+export interface RunDirectories {
+  root: string;
+  home: string;
+  config: string; // XDG_CONFIG_HOME
+  data: string; // XDG_DATA_HOME
+  work: string; // the program's working directory
+}
+
+export interface RunningLindra {
+  session: WebDriverSession;
+  dirs: RunDirectories;
+  display: string;
+  /** Deletes the session (which closes the window) and gives lindra's exit status. */
+  close(): Promise<number | null>;
+  /** What lindra wrote to its error stream so far. */
+  errorOutput(): string;
+  /** Stops everything this run started and removes its directories. */
+  stop(): Promise<void>;
+}
+
+export function makeRunDirectories(): RunDirectories {
+  const root = mkdtempSync(join(tmpdir(), "lindra-e2e-"));
+  const dirs = {
+    root,
+    home: join(root, "home"),
+    config: join(root, "config"),
+    data: join(root, "data"),
+    work: join(root, "work"),
+  };
+  for (const dir of [dirs.home, dirs.config, dirs.data, dirs.work])
+    mkdirSync(dir, { recursive: true });
+  return dirs;
+}
+
+// WebKitWebDriver starts the binary named in the capabilities; a wrapper
+// records lindra's exit status and error stream for the tests.
+function writeWrapper(dirs: RunDirectories, binary: string): string {
+  const wrapper = join(dirs.root, "lindra-wrapper.sh");
+  writeFileSync(
+    wrapper,
+    `#!/bin/sh\n"${binary}" "$@" 2>>"${dirs.root}/lindra-stderr.log"\necho $? >"${dirs.root}/lindra-status"\n`,
+  );
+  chmodSync(wrapper, 0o755);
+  return wrapper;
+}
+
+function readIfPresent(path: string): string {
+  return existsSync(path) ? readFileSync(path, "utf8") : "";
+}
+
+async function waitForFile(path: string, timeoutMs: number): Promise<boolean> {
+  const deadline = Date.now() + timeoutMs;
+  while (!existsSync(path)) {
+    if (Date.now() > deadline) return false;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return true;
+}
+
+export async function startLindra(): Promise<RunningLindra> {
+  const binary = lindraBinary();
+  if (!existsSync(binary)) {
+    throw new Error(`no lindra binary at ${binary}: build it or set LINDRA_BIN`);
+  }
+  const dirs = makeRunDirectories();
+  let xserver: XServer | undefined;
+  let driver: ChildProcess | undefined;
+  const cleanUp = async () => {
+    if (driver) await stopProcess(driver);
+    if (xserver) await xserver.stop();
+    rmSync(dirs.root, { recursive: true, force: true });
+  };
+  try {
+    xserver = await startXvfb();
+    const port = await freeLoopbackPort();
+    driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+      cwd: dirs.work,
+      stdio: ["ignore", "ignore", "ignore"],
+      env: {
+        PATH: process.env.PATH ?? "/usr/bin:/bin",
+        DISPLAY: xserver.display,
+        HOME: dirs.home,
+        XDG_CONFIG_HOME: dirs.config,
+        XDG_DATA_HOME: dirs.data,
+        XDG_CACHE_HOME: join(dirs.home, ".cache"),
+        XDG_RUNTIME_DIR: dirs.root,
+        LANG: "C.UTF-8",
+        NO_AT_BRIDGE: "1",
+      },
+    });
+    const driverUrl = `http://127.0.0.1:${port}`;
+    await waitForDriver(driverUrl, 15000);
+    const session = await WebDriverSession.create(driverUrl, {
+      "webkitgtk:browserOptions": { binary: writeWrapper(dirs, binary), args: ["--automation"] },
+    });
+    let closed = false;
+    const statusFile = join(dirs.root, "lindra-status");
+    const close = async () => {
+      if (!closed) {
+        closed = true;
+        await session.delete();
+      }
+      if (!(await waitForFile(statusFile, 10000))) return null;
+      return Number(readIfPresent(statusFile).trim());
+    };
+    return {
+      session,
+      dirs,
+      display: xserver.display,
+      close,
+      errorOutput: () => readIfPresent(join(dirs.root, "lindra-stderr.log")),
+      stop: async () => {
+        if (!closed) await close().catch(() => null);
+        await cleanUp();
+      },
+    };
+  } catch (error) {
+    await cleanUp();
+    throw error;
+  }
+}
+
+/** Where the printer stand-in CLI sits: beside the lindra binary. */
+export function standinBinary(): string {
+  return process.env.PRINTER_STANDIN_BIN ?? join(dirname(lindraBinary()), "printer-standin");
+}

@@ -1,0 +1,192 @@
+// The real window, its interface, the command bridge and the navigation guard,
+// all in one running program.
+import { createServer, type Server } from "node:http";
+import { createServer as createNetServer } from "node:net";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+
+import { invokeInPage } from "./rig/bridge";
+import { startLindra, type RunningLindra } from "./rig/lindra";
+import { startStandin, standinAvailable } from "./rig/standin";
+
+let lindra: RunningLindra;
+
+beforeAll(async () => {
+  lindra = await startLindra();
+});
+
+afterAll(async () => {
+  await lindra?.stop();
+});
+
+describe("window", () => {
+  it("shows the interface titled Lindra from the private scheme", async () => {
+    expect(await lindra.session.title()).toBe("Lindra");
+    expect(await lindra.session.url()).toBe("lindra://app/index.html");
+    // The interface script ran and built something into #root.
+    const rootFilled = await lindra.session.execute<boolean>(
+      "return document.getElementById('root').childElementCount > 0",
+    );
+    expect(rootFilled).toBe(true);
+  });
+
+  it("has a client area of 1220 x 780", async () => {
+    const size = await lindra.session.execute<number[]>(
+      "return [window.innerWidth, window.innerHeight]",
+    );
+    expect(size).toEqual([1220, 780]);
+  });
+});
+
+describe("hostBridge", () => {
+  it.each([
+    ["load_Config", {}, "Command load_Config not found"],
+    ["load_config ", {}, "Command load_config  not found"],
+    ["test_connection", { port: 9100 }, "command test_connection missing required key ip"],
+  ])("refuses %j with its exact text", async (command, args, message) => {
+    expect(await invokeInPage(lindra.session, command, args)).toEqual({ rejected: message });
+  });
+
+  it("refuses a bad argument, naming the key, the command and the value", async () => {
+    const outcome = await invokeInPage(lindra.session, "test_connection", {
+      ip: "127.0.0.1",
+      port: 70000,
+    });
+    expect(outcome).toHaveProperty("rejected");
+    const message = (outcome as { rejected: string }).rejected;
+    expect(message.startsWith("invalid args `port` for command `test_connection`: ")).toBe(true);
+    expect(message).toContain("70000");
+  });
+
+  it("sends typed arrays as JSON arrays of integers", async () => {
+    // A byte array where a string belongs is refused as a sequence, not as a map.
+    const outcome = await invokeInPage(
+      lindra.session,
+      "save_config",
+      null,
+      "({ contents: new Uint8Array([1, 2, 3]) })",
+    );
+    const message = (outcome as { rejected: string }).rejected;
+    expect(message.startsWith("invalid args `contents` for command `save_config`: ")).toBe(true);
+    expect(message).toMatch(/sequence/);
+  });
+
+  it.runIf(standinAvailable())("answers test_connection from a printer on loopback", async () => {
+    const printer = await startStandin();
+    try {
+      const outcome = await invokeInPage(lindra.session, "test_connection", {
+        ip: "127.0.0.1",
+        port: printer.port,
+      });
+      expect(outcome).toEqual({ fulfilled: `Connection OK: 127.0.0.1:${printer.port}` });
+    } finally {
+      await printer.stop();
+    }
+  });
+
+  it.runIf(standinAvailable())("answers calls in the order they were made", async () => {
+    // The first call waits for the 4-second connect limit; the second, cheap
+    // one must still be answered after it.
+    const printer = await startStandin("never-accept");
+    try {
+      const order = await lindra.session.executeAsync<string[]>(
+        `const [port] = args;
+         const order = [];
+         const slow = hostBridge.invoke("test_connection", { ip: "127.0.0.1", port })
+           .catch(() => order.push("slow"));
+         const quick = hostBridge.invoke("no_such_command", {}).catch(() => order.push("quick"));
+         await Promise.all([slow, quick]);
+         return order;`,
+        [printer.port],
+      );
+      expect(order).toEqual(["slow", "quick"]);
+    } finally {
+      await printer.stop();
+    }
+  });
+});
+
+describe("navigation guard", () => {
+  let server: Server;
+  let requests = 0;
+  let foreignUrl = "";
+
+  beforeAll(async () => {
+    server = createServer((_, response) => {
+      requests += 1;
+      response.end("<title>foreign</title><script>window.reached = true</script>");
+    });
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+    const address = server.address();
+    foreignUrl = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}/`;
+  });
+
+  afterAll(async () => {
+    await new Promise((resolve) => server.close(resolve));
+  });
+
+  it("keeps the top frame, frames and new windows on the program's own origin", async () => {
+    const outcome = await lindra.session.executeAsync<{ opened: boolean; frameUrl: string }>(
+      `const [url] = args;
+       const frame = document.createElement("iframe");
+       frame.src = url;
+       document.body.appendChild(frame);
+       const opened = window.open(url) !== null;
+       const link = document.createElement("a");
+       link.href = url;
+       link.target = "_blank";
+       document.body.appendChild(link);
+       link.click();
+       location.href = url;
+       await new Promise((resolve) => setTimeout(resolve, 1500));
+       let frameUrl;
+       try { frameUrl = frame.contentWindow.location.href; } catch (error) { frameUrl = "unreadable: " + error; }
+       frame.remove();
+       link.remove();
+       return { opened, frameUrl };`,
+      [foreignUrl],
+    );
+    expect(outcome.opened).toBe(false);
+    expect(outcome.frameUrl).toBe("about:blank");
+    expect(await lindra.session.url()).toBe("lindra://app/index.html");
+    expect(await lindra.session.title()).toBe("Lindra");
+    expect(requests).toBe(0);
+  });
+
+  it("runs no call while the view shows another document", async () => {
+    // about:blank may be shown, but it is not the program's document: a call
+    // sent from it, even one whose answer it cannot read, must not run.
+    const connections = { count: 0 };
+    const listener = createNetServer((socket) => {
+      connections.count += 1;
+      socket.destroy();
+    });
+    await new Promise<void>((resolve) => listener.listen(0, "127.0.0.1", resolve));
+    const address = listener.address();
+    const port = typeof address === "object" && address ? address.port : 0;
+    try {
+      await lindra.session.execute("location.href = 'about:blank'");
+      await expect.poll(() => lindra.session.url()).toBe("about:blank");
+      const outcome = await lindra.session.executeAsync<{ bridge: string; direct: string }>(
+        `const [port] = args;
+         const call = '"test_connection"\\n' + JSON.stringify({ ip: "127.0.0.1", port });
+         const bridge = await window.hostBridge.invoke("test_connection", { ip: "127.0.0.1", port })
+           .then((value) => "fulfilled: " + value, (error) => "rejected: " + error);
+         const direct = await fetch("lindra://app/.lindra-call", { method: "POST", mode: "no-cors", body: call })
+           .then((response) => "answered " + response.type, (error) => "failed: " + error);
+         return { bridge, direct };`,
+        [port],
+      );
+      expect(outcome.bridge).toMatch(/^rejected: /);
+      expect(connections.count).toBe(0);
+    } finally {
+      await new Promise((resolve) => listener.close(resolve));
+    }
+  });
+});
+
+describe("closing", () => {
+  it("ends the program with status 0 when the session closes the window", async () => {
+    expect(await lindra.close()).toBe(0);
+    expect(lindra.errorOutput()).not.toMatch(/error while running Lindra/);
+  });
+});
