@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGINT, &action, nullptr);
 
+  options.keepBytes = false;  // recorded in files instead
   std::mutex outputLock;
   options.onClosed = [&](const lindra::standin::Recorded& record) {
     std::lock_guard lock(outputLock);

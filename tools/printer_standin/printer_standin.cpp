@@ -175,6 +175,7 @@ void PrinterStandin::finish(Connection& connection, bool reset) {
   if (options_.onClosed) options_.onClosed(connection.record);
   {
     std::lock_guard lock(mutex_);
+    if (!options_.keepBytes) std::vector<std::uint8_t>().swap(connection.record.bytes);
     closed_.push_back(std::move(connection.record));
   }
   changed_.notify_all();

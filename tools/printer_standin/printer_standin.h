@@ -35,6 +35,9 @@ struct Options {
   Mode mode = Mode::Accept;
   std::size_t count = 0;            // N of refuse-after=N, K of close-early=K
   std::filesystem::path recordDir;  // when set, conn-<k>.bin is written there
+  // false: closed() gives each connection's index but drops its bytes, so a
+  // long run (a benchmark, the program) does not grow without bound.
+  bool keepBytes = true;
   // Called on the stand-in's thread after a connection ended and was recorded.
   std::function<void(const Recorded&)> onClosed;
 };
