@@ -85,18 +85,24 @@ async function waitForFile(path: string, timeoutMs: number): Promise<boolean> {
   return true;
 }
 
-export async function startLindra(): Promise<RunningLindra> {
+/**
+ * Starts lindra. With `reuse`, the run uses those directories (a restart that must find the
+ * settings of an earlier run) and leaves them in place when it stops; the caller removes them.
+ */
+export async function startLindra(reuse?: RunDirectories): Promise<RunningLindra> {
   const binary = lindraBinary();
   if (!existsSync(binary)) {
     throw new Error(`no lindra binary at ${binary}: build it or set LINDRA_BIN`);
   }
-  const dirs = makeRunDirectories();
+  const dirs = reuse ?? makeRunDirectories();
+  // An earlier run's exit status must not be taken for this run's.
+  rmSync(join(dirs.root, "lindra-status"), { force: true });
   let xserver: XServer | undefined;
   let driver: ChildProcess | undefined;
   const cleanUp = async () => {
     if (driver) await stopProcess(driver);
     if (xserver) await xserver.stop();
-    rmSync(dirs.root, { recursive: true, force: true });
+    if (!reuse) rmSync(dirs.root, { recursive: true, force: true });
   };
   try {
     xserver = await startXvfb();
