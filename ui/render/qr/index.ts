@@ -3,8 +3,16 @@
 // lowest penalty.
 import { interleaveWithErrorCorrection } from "./codewords";
 import { encodeDataCodewords } from "./dataBits";
-import { applyMask, placeCodewords, versionTemplate } from "./matrix";
-import { penaltyScore } from "./penalty";
+import {
+  applyMask,
+  applyMaskPacked,
+  emptyPackedLines,
+  packLines,
+  placeCodewords,
+  versionTemplate,
+  type VersionTemplate,
+} from "./matrix";
+import { packedPenalty } from "./penalty";
 import { segmentTextWithLength, type QrSegment } from "./segments";
 import { dataCapacityBits, MAX_VERSION } from "./tables";
 
@@ -59,25 +67,28 @@ export function buildSymbol(
   const codewords = interleaveWithErrorCorrection(encodeDataCodewords(segments, version), version);
   const unmasked = placeCodewords(template, codewords);
   const { size } = template;
-  if (mask !== undefined) {
-    const modules = new Uint8Array(size * size);
-    applyMask(template, unmasked, mask, modules);
-    return { size, version, mask, modules };
-  }
-  let best = new Uint8Array(size * size);
-  let candidate = new Uint8Array(size * size);
-  let bestMask = 0;
+  const chosen = mask ?? lowestPenaltyMask(template, unmasked);
+  const modules = new Uint8Array(size * size);
+  applyMask(template, unmasked, chosen, modules);
+  return { size, version, mask: chosen, modules };
+}
+
+/** The mask with the lowest penalty, the lower number on equal scores. */
+function lowestPenaltyMask(template: VersionTemplate, unmasked: Uint8Array): number {
+  // Scored on packed lines, 32 modules at a time.
+  const packed = packLines(unmasked, template.size);
+  const candidate = emptyPackedLines(template.size);
+  let best = 0;
   let bestScore = Infinity;
   for (let m = 0; m < 8; m++) {
-    applyMask(template, unmasked, m, candidate);
-    const score = penaltyScore(candidate, size);
+    applyMaskPacked(template, packed, m, candidate);
+    const score = packedPenalty(candidate);
     if (score < bestScore) {
       bestScore = score;
-      bestMask = m;
-      [best, candidate] = [candidate, best];
+      best = m;
     }
   }
-  return { size, version, mask: bestMask, modules: best };
+  return best;
 }
 
 /** The level-M symbol of `text`, or null when it does not fit version 40-M or has no UTF-8 form. */

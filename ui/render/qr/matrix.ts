@@ -1,8 +1,9 @@
 // Module layout of a symbol: function patterns, codeword placement, masks and format information.
+import { emptyPackedLines, packLines, setModule, type PackedLines } from "./packedLines";
 import { alignmentCentres, sizeOfVersion } from "./tables";
 
 /** The parts of a symbol that depend on its version only. */
-interface VersionTemplate {
+export interface VersionTemplate {
   size: number;
   /** Function patterns and version information drawn; format areas and data left light. */
   base: Uint8Array;
@@ -12,6 +13,8 @@ interface VersionTemplate {
   dataOrder: Uint32Array;
   /** Per module, bit m set when data mask m inverts it (never on function modules). */
   maskBits: Uint8Array;
+  /** The modules each mask inverts, packed; built on first use. */
+  packedMasks?: PackedLines[];
 }
 
 const templates: VersionTemplate[] = [];
@@ -163,6 +166,19 @@ export function maskInverts(mask: number, r: number, c: number): boolean {
   }
 }
 
+/** [column, row, bit] of both copies of the 15 format information bits. */
+function formatModules(size: number): ReadonlyArray<readonly [number, number, number]> {
+  const cells: [number, number, number][] = [];
+  // Copy around the upper-left finder.
+  for (let i = 0; i <= 5; i++) cells.push([8, i, i]);
+  cells.push([8, 7, 6], [8, 8, 7], [7, 8, 8]);
+  for (let i = 9; i < 15; i++) cells.push([14 - i, 8, i]);
+  // Copy split between the upper-right and lower-left finders.
+  for (let i = 0; i < 8; i++) cells.push([size - 1 - i, 8, i]);
+  for (let i = 8; i < 15; i++) cells.push([8, size - 15 + i, i]);
+  return cells;
+}
+
 /** Writes into `out` the unmasked modules with `mask` applied and its format information drawn. */
 export function applyMask(
   template: VersionTemplate,
@@ -173,14 +189,32 @@ export function applyMask(
   const { size, maskBits } = template;
   for (let i = 0; i < out.length; i++) out[i] = unmasked[i] ^ ((maskBits[i] >>> mask) & 1);
   const bits = formatInformationBits(mask);
-  const bit = (i: number) => (bits >>> i) & 1;
-  // Copy around the upper-left finder.
-  for (let i = 0; i <= 5; i++) out[i * size + 8] = bit(i);
-  out[7 * size + 8] = bit(6);
-  out[8 * size + 8] = bit(7);
-  out[8 * size + 7] = bit(8);
-  for (let i = 9; i < 15; i++) out[8 * size + 14 - i] = bit(i);
-  // Copy split between the upper-right and lower-left finders.
-  for (let i = 0; i < 8; i++) out[8 * size + size - 1 - i] = bit(i);
-  for (let i = 8; i < 15; i++) out[(size - 15 + i) * size + 8] = bit(i);
+  for (const [x, y, bit] of formatModules(size)) out[y * size + x] = (bits >>> bit) & 1;
 }
+
+/**
+ * Packed lines of the unmasked modules with `mask` applied and its format information drawn,
+ * written into `out` (whose size matches), for scoring.
+ */
+export function applyMaskPacked(
+  template: VersionTemplate,
+  unmasked: PackedLines,
+  mask: number,
+  out: PackedLines,
+): void {
+  const masks = (template.packedMasks ??= Array.from({ length: 8 }, (_, m) =>
+    packLines(template.maskBits, template.size, m),
+  ));
+  const { rows, columns } = masks[mask];
+  for (let i = 0; i < rows.length; i++) {
+    out.rows[i] = unmasked.rows[i] ^ rows[i];
+    out.columns[i] = unmasked.columns[i] ^ columns[i];
+  }
+  // The format areas are light in the template and never masked.
+  const bits = formatInformationBits(mask);
+  for (const [x, y, bit] of formatModules(template.size)) {
+    if ((bits >>> bit) & 1) setModule(out.rows, out.columns, out.wordsPerLine, x, y);
+  }
+}
+
+export { emptyPackedLines, packLines };
