@@ -6,12 +6,11 @@ import { encodeDataCodewords } from "./dataBits";
 import {
   applyMask,
   applyMaskPacked,
-  emptyPackedLines,
-  packLines,
   placeCodewords,
   versionTemplate,
   type VersionTemplate,
 } from "./matrix";
+import { emptyPackedLines, packLines } from "./packedLines";
 import { packedPenalty } from "./penalty";
 import { segmentTextWithLength, type QrSegment } from "./segments";
 import { dataCapacityBits, MAX_VERSION } from "./tables";

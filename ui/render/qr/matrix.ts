@@ -1,5 +1,5 @@
 // Module layout of a symbol: function patterns, codeword placement, masks and format information.
-import { emptyPackedLines, packLines, setModule, type PackedLines } from "./packedLines";
+import { packLines, setModule, type PackedLines } from "./packedLines";
 import { alignmentCentres, sizeOfVersion } from "./tables";
 
 /** The parts of a symbol that depend on its version only. */
@@ -145,7 +145,7 @@ export function placeCodewords(template: VersionTemplate, codewords: Uint8Array)
 }
 
 /** Whether data mask `mask` inverts the module in row `r`, column `c`. */
-export function maskInverts(mask: number, r: number, c: number): boolean {
+function maskInverts(mask: number, r: number, c: number): boolean {
   switch (mask) {
     case 0:
       return (r + c) % 2 === 0;
@@ -216,5 +216,3 @@ export function applyMaskPacked(
     if ((bits >>> bit) & 1) setModule(out.rows, out.columns, out.wordsPerLine, x, y);
   }
 }
-
-export { emptyPackedLines, packLines };
