@@ -104,23 +104,23 @@ json::Reason readImageData(json::Element value, std::vector<std::uint8_t>& out) 
     return "invalid length " + std::to_string(count) + ", expected at most " +
            std::to_string(kMaxImageBytes) + " image bytes";
   }
-  out.clear();
-  out.reserve(count);
+  // Sized once and filled in place: the only copy of the image the host makes.
+  out.resize(count);
+  std::uint8_t* next = out.data();
   for (json::Element element : values) {
     // Small non-negative integers parse as INT64; everything else takes the
     // slow path for its message.
-    if (element.type() == element_type::INT64) {
-      const std::int64_t number = int64_t(element);
-      if (number >= 0 && number <= 255) {
-        out.push_back(static_cast<std::uint8_t>(number));
-        continue;
-      }
+    std::int64_t small = 0;
+    if (element.get_int64().get(small) == simdjson::SUCCESS && small >= 0 && small <= 255) {
+      *next++ = static_cast<std::uint8_t>(small);
+      continue;
     }
     std::uint64_t number = 0;
     if (auto reason = json::readUnsigned(element, 255, "u8", number)) {
+      out.clear();
       return reason;
     }
-    out.push_back(static_cast<std::uint8_t>(number));
+    *next++ = static_cast<std::uint8_t>(number);
   }
   return std::nullopt;
 }
