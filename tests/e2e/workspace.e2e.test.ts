@@ -1,0 +1,313 @@
+// The workspace in the real program: the settings file across restarts, printing to the loopback
+// printer stand-in (bytes, printed dots, QR code), the batch and the connection test.
+import { execFileSync } from "node:child_process";
+import {
+  copyFileSync,
+  existsSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+
+import {
+  lindraBinary,
+  makeRunDirectories,
+  standinBinary,
+  startLindra,
+  type RunningLindra,
+} from "./rig/lindra";
+import { freeLoopbackPort } from "./rig/processes";
+import { startStandin, standinAvailable, type Standin } from "./rig/standin";
+import { type WebDriverSession } from "./rig/webdriver";
+
+// The binary runs from a copy outside the repository: a program inside the development tree keeps
+// its settings at the tree's root, and these tests must use their private settings directory.
+const buildDir = dirname(lindraBinary());
+const inspectBinary = join(process.env.LINDRA_BUILD_DIR ?? buildDir, "ql-inspect");
+const binaryCopyDir = mkdtempSync(join(tmpdir(), "lindra-bin-"));
+process.env.PRINTER_STANDIN_BIN ??= standinBinary();
+if (existsSync(lindraBinary())) {
+  copyFileSync(lindraBinary(), join(binaryCopyDir, "lindra"));
+  process.env.LINDRA_BIN = join(binaryCopyDir, "lindra");
+}
+const canPrint = standinAvailable() && existsSync(inspectBinary);
+
+afterAll(() => rmSync(binaryCopyDir, { recursive: true, force: true }));
+
+/** Page actions through WebDriver script execution, by caption and button text. */
+function workspacePage(session: WebDriverSession) {
+  const run = <T>(body: string, ...args: unknown[]) => session.execute<T>(body, args);
+  return {
+    status: () => run<string>("return document.querySelector('.status-bar').textContent"),
+    pill: () => run<string>("return document.querySelector('.connection-pill').textContent"),
+    click: (text: string) =>
+      run<void>(
+        `const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
+         if (!b) throw new Error("no button " + arguments[0]);
+         b.click();`,
+        text,
+      ),
+    /** Types a whole value into the control under a caption, as one input event. */
+    fill: (caption: string, value: string) =>
+      run<void>(
+        `const field = [...document.querySelectorAll(".field")]
+           .find((f) => f.querySelector("span").textContent === arguments[0]);
+         if (!field) throw new Error("no field " + arguments[0]);
+         const input = field.querySelector("input, textarea");
+         input.value = arguments[1];
+         input.dispatchEvent(new Event("input", { bubbles: true }));`,
+        caption,
+        value,
+      ),
+    /** The preview's pixels as one character per dot: "1" where the printer makes a dot. */
+    previewDots: () =>
+      run<{ width: number; height: number; dots: string }>(
+        `const canvas = document.querySelector("canvas.label-canvas");
+         const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+         let dots = "";
+         for (let i = 0; i < data.length; i += 4) {
+           const dark = data[i + 3] >= 8 && 299 * data[i] + 587 * data[i + 1] + 114 * data[i + 2] <= 179999;
+           dots += dark ? "1" : "0";
+         }
+         return { width: canvas.width, height: canvas.height, dots };`,
+      ),
+  };
+}
+
+async function waitUntil<T>(what: string, probe: () => Promise<T> | T, ok: (v: T) => boolean) {
+  const deadline = Date.now() + 15000;
+  let last: T = await probe();
+  while (!ok(last)) {
+    if (Date.now() > deadline) throw new Error(`${what}: still ${JSON.stringify(last)}`);
+    await new Promise((resolve) => setTimeout(resolve, 25));
+    last = await probe();
+  }
+  return last;
+}
+
+const statusIs = (page: ReturnType<typeof workspacePage>, expected: string | RegExp) =>
+  waitUntil("status", page.status, (s) =>
+    typeof expected === "string" ? s === expected : expected.test(s),
+  );
+
+/** The default settings file, line by line; the printer address is the program's own default. */
+const DEFAULT_FILE_LINES = [
+  "autoCut=true",
+  "batchBottomRows=1\\n2",
+  "batchIndex=0",
+  "batchTopRows=32mm end mill cutter\\n5mm cutting saw",
+  "bottomPrefix=PN-T",
+  "bottomText.fontFamily=Arial",
+  "bottomText.fontSizePt=12",
+  "bottomText.fontStyle=0",
+  "bottomText.text=BIN A1",
+  "bottomText.x=18",
+  "bottomText.y=228",
+  "continuousFeedMarginDots=35",
+  "designHeightInches=1",
+  "designWidthInches=2.4",
+  "dividerLine.enabled=true",
+  "dividerLine.thickness=3",
+  "dividerLine.width=677",
+  "dividerLine.x=21",
+  "dividerLine.y=212",
+  "dpi=300",
+  "media=CONTINUOUS_62_BLACK_RED",
+  /^printerIp=\d+\.\d+\.\d+\.\d+$/,
+  "printerPort=9100",
+  "qrEnabled=true",
+  "qrSize=197",
+  "qrText=PN-TBIN A1",
+  "qrX=538",
+  "qrY=0",
+  "topPrefix=",
+  "topText.fontFamily=Arial",
+  "topText.fontSizePt=15",
+  "topText.fontStyle=1",
+  "topText.text=ITEM-001",
+  "topText.x=18",
+  "topText.y=18",
+];
+
+describe("settings file across restarts", () => {
+  const dirs = makeRunDirectories();
+  const settingsFile = join(dirs.config, "com.varnel.ql820", "config.properties");
+  const readSettings = () => (existsSync(settingsFile) ? readFileSync(settingsFile, "utf8") : "");
+
+  afterAll(() => rmSync(dirs.root, { recursive: true, force: true }));
+
+  it("first start writes the default file, saves an edit at once, and a restart shows it", async () => {
+    let lindra: RunningLindra = await startLindra(dirs);
+    try {
+      const text = await waitUntil("default file", readSettings, (t) => t.endsWith("\n"));
+      const lines = text.slice(0, -1).split("\n");
+      expect(lines).toHaveLength(35);
+      DEFAULT_FILE_LINES.forEach((expected, i) =>
+        typeof expected === "string"
+          ? expect(lines[i]).toBe(expected)
+          : expect(lines[i]).toMatch(expected),
+      );
+      const page = workspacePage(lindra.session);
+      expect(await page.status()).toBe("Ready");
+
+      await page.fill("Printer IP", "127.0.0.9");
+      const editedAt = Date.now();
+      await waitUntil("saved edit", readSettings, (t) => t.includes("printerIp=127.0.0.9\n"));
+      const savedAfterMs = Date.now() - editedAt;
+      console.log(
+        `edit reached config.properties after ${savedAfterMs} ms (autosave delay 150 ms)`,
+      );
+      expect(await lindra.close()).toBe(0);
+      await lindra.stop();
+
+      lindra = await startLindra(dirs);
+      const again = workspacePage(lindra.session);
+      await statusIs(again, "Loaded settings from config.properties");
+      expect(await again.pill()).toBe("127.0.0.9:9100");
+    } finally {
+      await lindra.stop();
+    }
+  });
+});
+
+describe.runIf(canPrint)("printing to the loopback stand-in", () => {
+  let lindra: RunningLindra;
+  let page: ReturnType<typeof workspacePage>;
+  const scratch = mkdtempSync(join(tmpdir(), "lindra-print-"));
+
+  beforeAll(async () => {
+    lindra = await startLindra();
+    page = workspacePage(lindra.session);
+    await statusIs(page, "Ready");
+    await page.fill("Printer IP", "127.0.0.1");
+  });
+
+  afterAll(async () => {
+    await lindra?.stop();
+    rmSync(scratch, { recursive: true, force: true });
+  });
+
+  async function withStandin(mode: string, body: (printer: Standin) => Promise<void>) {
+    const printer = await startStandin(mode);
+    try {
+      await page.click("Printer");
+      await page.fill("Raw TCP port", String(printer.port));
+      await body(printer);
+    } finally {
+      await printer.stop();
+    }
+  }
+
+  /** The printed dots of connection k as rows of "0"/"1", from the stream inspector's image. */
+  function printedDots(printer: Standin, k: number, name: string) {
+    const stream = join(scratch, `${name}.bin`);
+    writeFileSync(stream, printer.received(k));
+    const pbm = join(scratch, `${name}.pbm`);
+    const png = join(scratch, `${name}.png`);
+    execFileSync(inspectBinary, [stream, "--pbm", pbm, "--png", png]);
+    const bytes = readFileSync(pbm);
+    const header = bytes.toString("latin1").match(/^P4\s+(\d+)\s+(\d+)\s/);
+    if (!header) throw new Error("not a P4 image");
+    const [width, height] = [Number(header[1]), Number(header[2])];
+    const rowBytes = Math.ceil(width / 8);
+    const body = bytes.subarray(header[0].length);
+    const rows: string[] = [];
+    for (let y = 0; y < height; y += 1) {
+      let row = "";
+      for (let x = 0; x < width; x += 1) {
+        row += (body[y * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1 ? "1" : "0";
+      }
+      rows.push(row);
+    }
+    return { rows, png };
+  }
+
+  it("prints the displayed label: 56,243 bytes whose dots are the preview's on the 696-dot band", async () => {
+    await withStandin("accept", async (printer) => {
+      await page.click("Print Displayed");
+      await statusIs(page, `Print data sent to 127.0.0.1:${printer.port} (56243 bytes)`);
+      await waitUntil(
+        "recorded",
+        () => printer.closed(),
+        (c) => c.length === 1,
+      );
+      expect(printer.closed()).toEqual([{ index: 1, bytes: 56243 }]);
+
+      const preview = await page.previewDots();
+      expect([preview.width, preview.height]).toEqual([720, 300]);
+      const { rows } = printedDots(printer, 1, "displayed");
+      expect(rows).toHaveLength(300);
+      // 62 mm tape: band columns 0..695 carry image columns j * 719 / 695, read like the label
+      // from dot 12 on; nothing outside the band is printed.
+      const mismatches: string[] = [];
+      for (let y = 0; y < 300; y += 1) {
+        let expected = "0".repeat(12);
+        for (let j = 0; j < 696; j += 1) {
+          expected += preview.dots[y * 720 + Math.floor((j * 719) / 695)];
+        }
+        expected += "0".repeat(12);
+        if (rows[y] !== expected) mismatches.push(`line ${y}`);
+      }
+      expect(mismatches).toEqual([]);
+      expect(rows.join("").includes("1")).toBe(true);
+    });
+  });
+
+  it("prints a QR code that scans to the prefixed bottom text", async () => {
+    await withStandin("accept", async (printer) => {
+      await page.click("QR Code");
+      await page.fill("X dots", "500");
+      await page.click("Print Displayed");
+      await statusIs(page, /^Print data sent to /);
+      await waitUntil(
+        "recorded",
+        () => printer.closed(),
+        (c) => c.length === 1,
+      );
+      const { png } = printedDots(printer, 1, "qr");
+      const scanned = execFileSync("zbarimg", ["--quiet", "--raw", png], { encoding: "utf8" });
+      expect(scanned.trim()).toBe("PN-T1");
+    });
+  });
+
+  it("prints the default batch as two connections", async () => {
+    await withStandin("accept", async (printer) => {
+      await page.click("Print All Loaded");
+      await statusIs(page, "Batch complete: sent 2 labels.");
+      await waitUntil(
+        "recorded",
+        () => printer.closed(),
+        (c) => c.length === 2,
+      );
+      expect(printer.closed().map((c) => c.bytes > 0)).toEqual([true, true]);
+    });
+  });
+
+  it("stops a batch at the first refused label", async () => {
+    await withStandin("refuse-after=1", async (printer) => {
+      await page.click("Batch");
+      await page.fill("Top text rows", "a\nb\nc");
+      await page.click("Print All Loaded");
+      const status = await statusIs(page, /^Batch print failed: /);
+      expect(status).toContain(`127.0.0.1:${printer.port}`);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      expect(printer.closed()).toHaveLength(1);
+      await page.fill("Top text rows", "32mm end mill cutter\n5mm cutting saw");
+    });
+  });
+
+  it("reports a closed loopback port in the connection test", async () => {
+    const port = await freeLoopbackPort();
+    await page.click("Printer");
+    await page.fill("Raw TCP port", String(port));
+    await page.click("Test Connection");
+    await statusIs(
+      page,
+      new RegExp(`^Connection failed: Could not connect to 127\\.0\\.0\\.1:${port}: .+`),
+    );
+  });
+});
