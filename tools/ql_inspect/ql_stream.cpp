@@ -1,6 +1,7 @@
 #include "ql_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 namespace lindra::qlinspect {
@@ -277,7 +278,7 @@ std::string describe(const QlStream& s) {
   line("colour planes", s.twoColourRecords ? "2" : "1");
   std::size_t dots = 0;
   for (const DotLine& l : s.lines) {
-    for (std::uint8_t b : l) dots += static_cast<std::size_t>(__builtin_popcount(b));
+    for (std::uint8_t b : l) dots += static_cast<std::size_t>(std::popcount(b));
   }
   line("printed dots", std::to_string(dots));
   return out;
