@@ -1,0 +1,152 @@
+// The platform-neutral host pieces: the origin rules of the navigation guard,
+// the call wire form, the application's identity and the icon.
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "platform/call_wire.h"
+#include "platform/origin.h"
+
+namespace lindra::platform {
+namespace {
+
+TEST(Origin, AllowsOnlyTheProgramsOwnDocumentsAndBlankFrames) {
+  const std::pair<const char*, bool> cases[] = {
+      {"lindra://app/index.html", true},
+      {"lindra://app/", true},
+      {"lindra://app", true},
+      {"lindra://app/assets/x.js?v=1#top", true},
+      {"LINDRA://APP/index.html", true},
+      {"about:blank", true},
+      {"about:srcdoc", true},
+      {"about:blank#x", true},
+      {"lindra://apple/index.html", false},
+      {"lindra://app.example/", false},
+      {"lindra://app:80/", false},
+      {"lindra://app@127.0.0.1/", false},
+      {"lindra://other/", false},
+      {"http://127.0.0.1/", false},
+      {"https://app/", false},
+      {"file:///etc/passwd", false},
+      {"about:blankx", false},
+      {"about:config", false},
+      {"data:text/html,hi", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+  };
+  for (const auto& [uri, allowed] : cases) {
+    EXPECT_EQ(isAllowedNavigation(uri), allowed) << uri;
+  }
+  // Calls need the program's document itself, not a blank frame.
+  EXPECT_TRUE(isAppUri("lindra://app/index.html"));
+  EXPECT_FALSE(isAppUri("about:blank"));
+  EXPECT_EQ(appUri("index.html"), "lindra://app/index.html");
+}
+
+TEST(CallWire, SplitsTheCommandFromItsArguments) {
+  auto call = splitCall("\"test_connection\"\n{\"ip\":\"a\\nb\",\"port\":1}");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->command, "test_connection");
+  EXPECT_EQ(call->argsJson, "{\"ip\":\"a\\nb\",\"port\":1}");
+
+  // Escapes in the name are decoded, so the name arrives as sent.
+  call = splitCall("\"load_config \\u00e9\"\n{}");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->command, "load_config \xC3\xA9");
+
+  for (const char* malformed : {"", "test_connection", "\"test_connection\"", "test_connection\n{}", "42\n{}",
+                                "\"unterminated\n{}"}) {
+    EXPECT_FALSE(splitCall(malformed)) << malformed;
+  }
+}
+
+TEST(CallWire, PrefixesTheAnswerWithItsOutcome) {
+  EXPECT_EQ(encodeAnswer(CommandResult::successText("Connection OK: 127.0.0.1:9100")),
+            "1\"Connection OK: 127.0.0.1:9100\"");
+  EXPECT_EQ(encodeAnswer(CommandResult::success("null")), "1null");
+  EXPECT_EQ(encodeAnswer(CommandResult::failure("Command x not found")), "0\"Command x not found\"");
+}
+
+TEST(AppDescription, HasTheProgramsIdentityAndOneMainWindow) {
+  const AppDescription app = describeApplication();
+  EXPECT_EQ(app.productName, "Lindra");
+  EXPECT_EQ(app.version, "0.1.0");
+  EXPECT_EQ(app.identifier, "com.varnel.ql820");
+  EXPECT_FALSE(app.contentSecurityPolicy.has_value());
+  ASSERT_EQ(app.windows.size(), 1u);
+  const WindowSpec& main = app.windows[0];
+  EXPECT_EQ(main.label, "main");
+  EXPECT_EQ(main.title, "Lindra");
+  EXPECT_EQ(main.startPage, "index.html");
+  EXPECT_EQ(std::tuple(main.width, main.height, main.minWidth, main.minHeight),
+            std::tuple(1220, 780, 1040, 680));
+  ASSERT_EQ(app.icon.width, 256);
+  ASSERT_EQ(app.icon.height, 256);
+  ASSERT_EQ(app.icon.rgba.size(), 256u * 256u * 4u);
+  // The icon is drawn: transparent corners, an opaque label in the middle.
+  EXPECT_EQ(app.icon.rgba[3], 0);
+  EXPECT_EQ(app.icon.rgba[(128 * 256 + 128) * 4 + 3], 255);
+}
+
+// Stands in for the window system: records what runApplication asks of it.
+class FakePlatform : public Platform {
+ public:
+  std::optional<std::string> startFailure, windowFailure;
+  Services services;
+  std::vector<std::string> opened;
+  bool ran = false;
+
+  std::optional<std::string> start(const Services& given) override {
+    services = given;
+    return startFailure;
+  }
+  std::optional<std::string> openWindow(const WindowSpec& window) override {
+    if (!windowFailure) opened.push_back(window.title);
+    return windowFailure;
+  }
+  void run() override { ran = true; }
+};
+
+TEST(RunApplication, OpensTheMainWindowAndEndsWithStatusZero) {
+  FakePlatform platform;
+  EXPECT_EQ(runApplication(platform, LaunchOptions{}), 0);
+  EXPECT_EQ(platform.opened, std::vector<std::string>{"Lindra"});
+  EXPECT_TRUE(platform.ran);
+  EXPECT_FALSE(platform.services.automation);
+  EXPECT_EQ(platform.services.identifier, "com.varnel.ql820");
+  EXPECT_EQ(platform.services.serveAsset("/").mimeType, "text/html");
+  EXPECT_NE(platform.services.bridgeScript.find("hostBridge"), std::string_view::npos);
+  EXPECT_TRUE(runApplication(platform, LaunchOptions{true}) == 0 && platform.services.automation);
+}
+
+TEST(RunApplication, ReportsStartUpFailuresOnStderrWithNonZeroStatus) {
+  FakePlatform platform;
+  platform.startFailure = "could not open the display :99";
+  testing::internal::CaptureStderr();
+  EXPECT_NE(runApplication(platform, LaunchOptions{}), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "error while running Lindra: could not open the display :99\n");
+  EXPECT_FALSE(platform.ran);
+
+  FakePlatform noWindow;
+  noWindow.windowFailure = "the web view could not be created";
+  testing::internal::CaptureStderr();
+  EXPECT_NE(runApplication(noWindow, LaunchOptions{}), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the web view could not be created"),
+            std::string::npos);
+  EXPECT_FALSE(noWindow.ran);
+}
+
+TEST(RunApplication, HandsCallsFromTheOwnDocumentToTheDispatcherOnly) {
+  FakePlatform platform;
+  runApplication(platform, LaunchOptions{});
+  const auto& handle = platform.services.handleCall;
+  EXPECT_EQ(handle("lindra://app/index.html", "load_Config", "{}").json, "\"Command load_Config not found\"");
+  for (const char* foreign : {"about:blank", "http://127.0.0.1:8080/", ""}) {
+    const CommandResult refused = handle(foreign, "load_Config", "{}");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.json, json::quote(kForeignCallerMessage)) << foreign;
+  }
+}
+
+}  // namespace
+}  // namespace lindra::platform
