@@ -18,7 +18,7 @@ function median(values: number[]): number {
 /** Median wall time over `samples` batches, and mean CPU time, per call in microseconds. */
 function measure(text: string, samples: number, batch: number): { wall: number; cpu: number } {
   // Warm-up long enough for the JIT to optimise the hot loops.
-  for (const until = performance.now() + 300; performance.now() < until; ) encodeQrCode(text);
+  for (const until = performance.now() + 300; performance.now() < until;) encodeQrCode(text);
   const times: number[] = [];
   const cpuStart = process.cpuUsage();
   for (let s = 0; s < samples; s++) {
@@ -35,6 +35,7 @@ const cases = [
   { label: "100 characters", text: mixedText(100) },
   { label: "1000 characters", text: mixedText(1000) },
   { label: "2331 bytes", text: "x".repeat(2331) },
+  { label: "11000 digits", text: "7".repeat(11000) }, // does not fit: the refusal's cost
 ];
 
 for (const { label, text } of cases) {

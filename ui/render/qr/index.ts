@@ -12,7 +12,7 @@ import {
 } from "./matrix";
 import { emptyPackedLines, packLines } from "./packedLines";
 import { packedPenalty } from "./penalty";
-import { segmentTextWithLength, type QrSegment } from "./segments";
+import { lowerBoundBits, segmentTextWithLength, type QrSegment } from "./segments";
 import { dataCapacityBits, MAX_VERSION } from "./tables";
 
 export interface QrSymbol {
@@ -35,12 +35,13 @@ const VERSION_BANDS: ReadonlyArray<readonly [number, number]> = [
   [27, 40],
 ];
 
-/** No character takes less than 10/3 bits, so longer texts cannot fit version 40. */
-const MAX_CODE_UNITS = 2 * Math.ceil((dataCapacityBits(MAX_VERSION) * 3) / 10);
+/** No UTF-16 code unit takes less than 10/3 bits, so longer texts cannot fit version 40. */
+const MAX_CODE_UNITS = Math.floor((dataCapacityBits(MAX_VERSION) * 3) / 10);
 
 /** The smallest version with its shortest segmentation that holds `text`, or null. */
 export function chooseVersion(text: string): { version: number; segments: QrSegment[] } | null {
   if (text.length > MAX_CODE_UNITS) return null;
+  if (lowerBoundBits(text) > dataCapacityBits(MAX_VERSION)) return null;
   for (const [first, last] of VERSION_BANDS) {
     const segmentation = segmentTextWithLength(text, first);
     if (!segmentation) return null;

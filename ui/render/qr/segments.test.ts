@@ -1,7 +1,7 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { segmentsBitLength } from "./dataBits";
-import { segmentText, segmentTextWithLength, type QrMode } from "./segments";
+import { lowerBoundBits, segmentText, segmentTextWithLength, type QrMode } from "./segments";
 
 const utf8 = new TextEncoder();
 const ALPHANUMERIC = /^[0-9A-Z $%*+\-./:]*$/;
@@ -112,6 +112,8 @@ describe("segmentText", () => {
           expect(result).not.toBeNull();
           if (!result) return;
           expect(result.bits).toBe(bruteForceBits(text, version));
+          // The quick bound that refuses hopeless texts never exceeds a real length.
+          expect(lowerBoundBits(text)).toBeLessThanOrEqual(result.bits);
           expect(segmentsBitLength(result.segments, version)).toBe(result.bits);
           expect(result.segments.map((s) => s.text).join("")).toBe(text);
           for (const { mode, text: piece } of result.segments) {

@@ -60,6 +60,25 @@ export interface Segmentation {
   bits: number;
 }
 
+/**
+ * A quick lower bound on the bits of any segmentation: every digit at 10/3 bits, every other
+ * alphanumeric character at 5.5, every UTF-8 byte at 8, headers left out.
+ */
+export function lowerBoundBits(text: string): number {
+  let sixths = 0;
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    if (unit < 0x80) {
+      const cls = ASCII_CLASS[unit];
+      sixths += cls === CLASS_DIGIT ? 20 : cls === CLASS_ALPHANUMERIC ? 33 : 48;
+    } else {
+      // Two UTF-8 bytes below U+0800 and per surrogate (a pair makes four), else three.
+      sixths += unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff) ? 96 : 144;
+    }
+  }
+  return Math.ceil(sixths / 6);
+}
+
 /** Characters (code points) of a text with their UTF-8 lengths, or null for a lone surrogate. */
 interface CharList {
   starts: Uint32Array; // code-unit offset of each character, plus the text length at the end
