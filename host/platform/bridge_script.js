@@ -41,6 +41,17 @@
     return true;
   }
 
+  // Plain assignment would treat a key "__proto__" as the prototype.
+  function defineOwn(target, key, value) {
+    Object.defineProperty(target, key, { value, writable: true, enumerable: true, configurable: true });
+  }
+
+  function copyOwnProperties(source, keys) {
+    const copy = {};
+    for (const key of keys) defineOwn(copy, key, source[key]);
+    return copy;
+  }
+
   function randomNonce() {
     const words = new Uint32Array(2);
     global.crypto.getRandomValues(words);
@@ -75,8 +86,8 @@
       if (typeof item !== "object" || item === null) continue;
       const replaced = substituteArrays(item, found, tokenPrefix, onPath);
       if (replaced !== item) {
-        if (copy === null) copy = keys === null ? value.slice() : Object.assign({}, value);
-        copy[key] = replaced;
+        if (copy === null) copy = keys === null ? value.slice() : copyOwnProperties(value, keys);
+        defineOwn(copy, key, replaced);
       }
     }
     onPath.delete(value);

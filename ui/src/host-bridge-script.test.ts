@@ -1,0 +1,171 @@
+// The script the host injects as `hostBridge`: what it sends for a call and
+// how it settles the promise from the host's answer. It runs here against a
+// fake fetch; the real channel is covered by the end-to-end tests.
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import fc from "fast-check";
+import { describe, expect, it } from "vitest";
+
+const source = readFileSync(
+  resolve(import.meta.dirname, "../../host/platform/bridge_script.js"),
+  "utf8",
+);
+
+interface Sent {
+  url: string;
+  method: string;
+  body: string;
+}
+
+function loadBridge(answer: (sent: Sent) => string = () => '1"ok"') {
+  const sent: Sent[] = [];
+  const window = {
+    DataView,
+    crypto: globalThis.crypto,
+    fetch: async (url: string, init: { method: string; body: Uint8Array }) => {
+      const call = { url, method: init.method, body: new TextDecoder().decode(init.body) };
+      sent.push(call);
+      return { text: async () => answer(call) };
+    },
+  } as Record<string, unknown>;
+  new Function("window", source)(window);
+  const bridge = window.hostBridge as {
+    invoke(command: unknown, args?: unknown, options?: unknown): Promise<unknown>;
+  };
+  return { bridge, sent };
+}
+
+// What the host must receive: typed arrays as plain JSON arrays of numbers.
+function reference(args: unknown): string {
+  return JSON.stringify(args, (_, value) =>
+    ArrayBuffer.isView(value) ? Array.from(value as Uint8Array, Number) : value,
+  );
+}
+
+function bytes(count: number, seed = 7): Uint8ClampedArray {
+  return Uint8ClampedArray.from({ length: count }, (_, i) => (i * seed) & 255);
+}
+
+describe("hostBridge call body", () => {
+  const shared = new Uint8Array([0, 9, 10, 99, 100, 255]);
+  const longBytes = Array.from(bytes(3000));
+  it.each([
+    ["no arguments", {}],
+    ["strings and numbers", { ip: "192.0.2.1", port: 9100, note: 'ünïcödé \u2028 "quoted"' }],
+    ["a byte image", { request: { imageData: bytes(5000), width: 50, height: 25 } }],
+    [
+      "typed arrays nested in arrays",
+      { rows: [new Uint8Array([1, 2]), [new Uint8ClampedArray([3])], []] },
+    ],
+    ["the same array twice", { a: shared, b: { c: shared } }],
+    [
+      "wider and signed typed arrays",
+      { s: new Int16Array([-300, 7]), f: new Float32Array([0.5, NaN]) },
+    ],
+    ["a long plain array of bytes", { imageData: longBytes }],
+    ["a long plain array with -0", { imageData: [-0, ...longBytes] }],
+    [
+      "a long plain array that is not all bytes",
+      { values: [...longBytes, 256], more: [...longBytes, 1.5] },
+    ],
+    [
+      "values JSON drops or converts",
+      { gone: undefined, when: new Date(0), fn: () => 1, list: [undefined] },
+    ],
+    ["a string that looks like an array token", { text: "\u0001lindra-array-0-0" }],
+  ])("%s", async (_, args) => {
+    const { bridge, sent } = loadBridge();
+    await bridge.invoke("print_label", args);
+    expect(sent).toHaveLength(1);
+    expect(sent[0].method).toBe("POST");
+    expect(sent[0].url).toBe("/.lindra-call");
+    expect(sent[0].body).toBe(`"print_label"\n${reference(args)}`);
+  });
+
+  it("matches JSON.stringify for any mix of values and byte arrays", async () => {
+    const leaf = fc.oneof(
+      fc.string(),
+      fc.integer(),
+      fc.double(),
+      fc.boolean(),
+      fc.constant(null),
+      fc.uint8Array({ maxLength: 40 }),
+      fc.array(fc.integer({ min: 0, max: 255 }), { minLength: 1020, maxLength: 1030 }),
+    );
+    const value = fc.letrec((tie) => ({
+      node: fc.oneof(
+        { depthSize: "small" },
+        leaf,
+        fc.array(tie("node")),
+        fc.dictionary(fc.string(), tie("node")),
+      ),
+    })).node;
+    await fc.assert(
+      fc.asyncProperty(fc.dictionary(fc.string(), value), async (args) => {
+        const { bridge, sent } = loadBridge();
+        await bridge.invoke("save_config", args);
+        expect(sent[0].body).toBe(`"save_config"\n${reference(args)}`);
+      }),
+      { numRuns: 60 },
+    );
+  });
+
+  it("sends the command name exactly, as a JSON string", async () => {
+    const { bridge, sent } = loadBridge();
+    await bridge.invoke("load_Config ", undefined);
+    await bridge.invoke("line\nbreak", {});
+    expect(sent.map((call) => call.body)).toEqual(['"load_Config "\n{}', '"line\\nbreak"\n{}']);
+  });
+
+  it("rejects arguments that have no JSON form without calling the host", async () => {
+    const { bridge, sent } = loadBridge();
+    const cyclic: Record<string, unknown> = {};
+    cyclic.self = cyclic;
+    for (const args of [cyclic, { big: 1n }]) {
+      const outcome = await bridge.invoke("save_config", args).then(
+        () => "fulfilled",
+        (error: unknown) => typeof error,
+      );
+      expect(outcome).toBe("string");
+    }
+    expect(sent).toHaveLength(0);
+  });
+});
+
+describe("hostBridge answers", () => {
+  it.each([
+    ['1"Connection OK: 127.0.0.1:9100"', { fulfilled: "Connection OK: 127.0.0.1:9100" }],
+    ["1null", { fulfilled: null }],
+    [
+      '1{"target":"t","bytes":3,"message":"m"}',
+      { fulfilled: { target: "t", bytes: 3, message: "m" } },
+    ],
+    ['0"Command load_Config not found"', { rejected: "Command load_Config not found" }],
+    [
+      '0"invalid args `port` for command `test_connection`: \\u00e9"',
+      { rejected: "invalid args `port` for command `test_connection`: é" },
+    ],
+  ])("%s settles the promise", async (answer, expected) => {
+    const { bridge } = loadBridge(() => answer);
+    const outcome = await bridge.invoke("x", {}).then(
+      (value: unknown) => ({ fulfilled: value }),
+      (error: unknown) => ({ rejected: error }),
+    );
+    expect(outcome).toEqual(expected);
+  });
+
+  it("cannot be replaced by the page", () => {
+    const window: Record<string, unknown> = {
+      DataView,
+      crypto: globalThis.crypto,
+      fetch: () => undefined,
+    };
+    new Function("window", source)(window);
+    const original = window.hostBridge;
+    expect(() => {
+      "use strict";
+      window.hostBridge = {};
+    }).toThrow(TypeError);
+    expect(window.hostBridge).toBe(original);
+  });
+});
