@@ -43,7 +43,12 @@
 
   // Plain assignment would treat a key "__proto__" as the prototype.
   function defineOwn(target, key, value) {
-    Object.defineProperty(target, key, { value, writable: true, enumerable: true, configurable: true });
+    Object.defineProperty(target, key, {
+      value,
+      writable: true,
+      enumerable: true,
+      configurable: true,
+    });
   }
 
   function copyOwnProperties(source, keys) {
