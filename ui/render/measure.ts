@@ -22,14 +22,38 @@ export type RasterContext = CanvasRenderingContext2D | OffscreenCanvasRenderingC
  */
 export class CanvasText implements TextMeasurer {
   private currentFont: string | null = null;
+  private readonly accepted = new Map<string, string>();
 
   constructor(readonly ctx: RasterContext) {}
 
   useFont(font: string): void {
     if (font !== this.currentFont) {
-      this.ctx.font = font;
+      this.ctx.font = this.acceptable(font);
       this.currentFont = font;
     }
+  }
+
+  /**
+   * The engine ignores a font shorthand that it cannot parse (an unquoted family such as 3M) and
+   * would go on measuring in the previous font, so such a family is quoted, and dropped where even
+   * that fails, leaving the Arial and sans-serif fallbacks.
+   */
+  private acceptable(font: string): string {
+    let usable = this.accepted.get(font);
+    if (usable === undefined) {
+      usable = font;
+      if (typeof CSS !== "undefined" && !CSS.supports("font", font)) {
+        const match = /^(\S+ \S+ \S+px) (.*), Arial, sans-serif$/.exec(font);
+        const quoted =
+          match && `${match[1]} "${match[2].replace(/["\\]/g, "\\$&")}", Arial, sans-serif`;
+        usable =
+          quoted && CSS.supports("font", quoted)
+            ? quoted
+            : `${match?.[1] ?? "10px"} Arial, sans-serif`;
+      }
+      this.accepted.set(font, usable);
+    }
+    return usable;
   }
 
   measure(text: string, font: string): TextMetricsLite {

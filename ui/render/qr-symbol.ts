@@ -11,6 +11,8 @@ export function drawQrSymbol(ctx: RasterContext, label: LabelSettings): void {
   const x = dotsOf(label.qrX);
   const y = dotsOf(label.qrY);
   const size = dotsOf(label.qrSize);
+  // A square of no size shows nothing, as either symbol or outline; a negative one is not mirrored.
+  if (size <= 0) return;
   const symbol = encodeQrCode(content);
   if (!symbol) {
     ctx.strokeStyle = "#000000";

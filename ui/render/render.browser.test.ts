@@ -41,6 +41,14 @@ function inked(p: Pixels, x0: number, y0: number, x1: number, y1: number): [numb
   return found;
 }
 
+/** How many bytes differ; failing fast on whole rasters, where a full diff would take minutes. */
+function differingBytes(a: Uint8ClampedArray, b: Uint8ClampedArray): number {
+  if (a.length !== b.length) return Math.max(a.length, b.length);
+  let count = 0;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) count++;
+  return count;
+}
+
 function decode(p: Pixels): string | undefined {
   // A white margin around the raster gives the symbol a quiet zone on the sides the label lacks.
   const pad = 60;
@@ -221,7 +229,18 @@ describe("renderLabel", () => {
     const again = render(at203, reused);
     const fresh = render(at203, new OffscreenCanvas(1, 1));
     expect([again.width, again.height]).toEqual([487, 203]);
-    expect(again.data).toEqual(fresh.data);
+    expect(differingBytes(again.data, fresh.data)).toBe(0);
+  });
+
+  it("draws a family name that CSS cannot take unquoted in a fallback font, at the right size", () => {
+    const withFamily = (family: string) =>
+      render(
+        settings((s) => {
+          s.topText.fontFamily = family;
+          s.bottomText.fontFamily = family;
+        }),
+      );
+    expect(differingBytes(withFamily("3M").data, withFamily("Arial").data)).toBe(0);
   });
 
   it("draws tabs and line breaks of the bottom line as single spaces", () => {
@@ -237,6 +256,6 @@ describe("renderLabel", () => {
     const rows = (p: Pixels) => p.data.slice(216 * p.width * 4);
     const expected = rows(bottomLine("A B C D"));
     for (const text of ["A\tB\nC\r\nD", "A\rB\tC\nD"])
-      expect(rows(bottomLine(text))).toEqual(expected);
+      expect(differingBytes(rows(bottomLine(text)), expected)).toBe(0);
   });
 });
