@@ -142,4 +142,26 @@ void BM_BuildRasterJob(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildRasterJob)->Unit(benchmark::kMillisecond);
 
+// The longest label accepted: 1 m of 62 mm tape, 11811 lines of a 720-wide image.
+void BM_BuildRasterJobLongestLabel(benchmark::State& state) {
+  print::PrintRequest request;
+  request.config.media = "CONTINUOUS_62_BLACK_RED";
+  request.config.dpi = 300;
+  request.config.designHeightInches = 39.37;
+  request.width = 720;
+  request.height = 11811;
+  request.imageData.assign(request.width * request.height * 4, 255);
+  for (std::size_t i = 0; i < request.imageData.size(); i += 4 * 7) {
+    request.imageData[i] = request.imageData[i + 1] = request.imageData[i + 2] = 0;
+  }
+  if (print::checkPrintRequest(request)) std::abort();
+  const print::MediaGeometry geometry = print::selectMediaGeometry(request.config);
+  for (auto _ : state) {
+    print::RasterJob job = print::buildRasterJob(request, geometry);
+    benchmark::DoNotOptimize(job.data());
+    state.counters["stream_bytes"] = static_cast<double>(job.size());
+  }
+}
+BENCHMARK(BM_BuildRasterJobLongestLabel)->Unit(benchmark::kMillisecond);
+
 }  // namespace
