@@ -5,6 +5,7 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import {
   chmodSync,
+  copyFileSync,
   existsSync,
   mkdirSync,
   mkdtempSync,
@@ -28,6 +29,7 @@ export function lindraBinary(): string {
 
 export interface RunDirectories {
   root: string;
+  bin: string; // holds the copy of lindra that runs
   home: string;
   config: string; // XDG_CONFIG_HOME
   data: string; // XDG_DATA_HOME
@@ -50,19 +52,24 @@ export function makeRunDirectories(): RunDirectories {
   const root = mkdtempSync(join(tmpdir(), "lindra-e2e-"));
   const dirs = {
     root,
+    bin: join(root, "bin"),
     home: join(root, "home"),
     config: join(root, "config"),
     data: join(root, "data"),
     work: join(root, "work"),
   };
-  for (const dir of [dirs.home, dirs.config, dirs.data, dirs.work])
+  for (const dir of [dirs.bin, dirs.home, dirs.config, dirs.data, dirs.work])
     mkdirSync(dir, { recursive: true });
   return dirs;
 }
 
 // WebKitWebDriver starts the binary named in the capabilities; a wrapper
-// records lindra's exit status and error stream for the tests.
-function writeWrapper(dirs: RunDirectories, binary: string): string {
+// records lindra's exit status and error stream for the tests. lindra runs as
+// a copy outside the repository: it looks for the development tree beside its
+// own executable, and a test run must not write settings into it.
+function writeWrapper(dirs: RunDirectories, original: string): string {
+  const binary = join(dirs.bin, "lindra");
+  copyFileSync(original, binary);
   const wrapper = join(dirs.root, "lindra-wrapper.sh");
   writeFileSync(
     wrapper,
