@@ -111,7 +111,7 @@ PrinterStandin::PrinterStandin(Options options) : options_(std::move(options)) {
     ::close(listener_);
     throw error;
   }
-  if (::listen(listener_, options_.mode == Mode::NeverAccept ? 0 : 64) != 0) {
+  if (::listen(listener_, options_.mode == Mode::NeverAccept ? 0 : SOMAXCONN) != 0) {
     const auto error = systemError("listen");
     ::close(listener_);
     throw error;
@@ -181,6 +181,26 @@ void PrinterStandin::finish(Connection& connection, bool reset) {
   changed_.notify_all();
 }
 
+// Takes every connection waiting in the backlog.
+void PrinterStandin::acceptPending() {
+  while (listener_ >= 0) {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;  // EAGAIN: none left (or a transient error: try next round)
+    Connection connection;
+    connection.fd = fd;
+    {
+      std::lock_guard lock(mutex_);
+      connection.record.index = ++acceptedCount_;
+    }
+    connections_.push_back(std::move(connection));
+    changed_.notify_all();
+    if (options_.mode == Mode::RefuseAfter && acceptedCount_ >= options_.count) {
+      ::close(listener_);
+      listener_ = -1;
+    }
+  }
+}
+
 void PrinterStandin::run() {
   std::vector<std::uint8_t> buffer(1 << 16);
   for (;;) {
@@ -200,30 +220,18 @@ void PrinterStandin::run() {
     }
     if (waiting[0].revents != 0) break;  // stop() was called
 
-    if (listening && (waiting[1].revents & POLLIN)) {
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd >= 0) {
-        Connection connection;
-        connection.fd = fd;
-        {
-          std::lock_guard lock(mutex_);
-          connection.record.index = ++acceptedCount_;
-        }
-        connections_.push_back(std::move(connection));
-        changed_.notify_all();
-        if (options_.mode == Mode::RefuseAfter && acceptedCount_ >= options_.count) {
-          ::close(listener_);
-          listener_ = -1;
-        }
-        // The new connection is polled from the next round on.
+    // Connections accepted in this round are polled from the next one on.
+    const std::size_t polled = connections_.size();
+    if (listening && (waiting[1].revents & POLLIN)) acceptPending();
+
+    for (std::size_t i = 0; i < polled; ++i) {
+      const short revents = waiting[firstConnection + i].revents;
+      if (revents == 0) continue;
+      Connection& connection = connections_[i];
+      if (options_.mode == Mode::StopReading) {
+        finish(connection, /*reset=*/false);  // the peer reset or hung up; nothing was read
         continue;
       }
-    }
-
-    for (std::size_t i = 0; i < connections_.size(); ++i) {
-      const short revents = waiting[firstConnection + i].revents;
-      if (revents == 0 || options_.mode == Mode::StopReading) continue;
-      Connection& connection = connections_[i];
       std::size_t want = buffer.size();
       if (options_.mode == Mode::CloseEarly) {
         want = std::min(want, options_.count - connection.record.bytes.size());

@@ -70,6 +70,7 @@ class PrinterStandin {
   struct Connection;
   void run();
   void fillBacklog();
+  void acceptPending();
   void finish(Connection& connection, bool reset);
 
   Options options_;
