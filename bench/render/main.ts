@@ -72,7 +72,7 @@ async function run(): Promise<void> {
     time("one 2,000-character word: drawing", 60, () => renderLabel(canvas, oneWord)),
     time("one 2,000-character word: top block", 60, () => drawTopBlock(ctx, oneWord)),
   ];
-  renderLabel(canvas, defaults);
+  renderLabel(canvas, new URLSearchParams(location.search).has("worst") ? worst : defaults);
   const png = canvas.toDataURL("image/png");
   document.getElementById("out")!.textContent = JSON.stringify(figures, null, 2);
   (window as unknown as { benchResults: unknown }).benchResults = { figures, png };

@@ -1,5 +1,6 @@
 // Serves the benchmark page with Vite, opens it in Debian's Chromium and prints the medians.
-// Usage: node bench/render/run.mjs [--png out.png]   (from the repository root)
+// Usage: node bench/render/run.mjs [--png out.png [--worst]]   (from the repository root)
+// --png saves the default label (or, with --worst, the worst case) as drawn.
 import { writeFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -34,7 +35,10 @@ const browser = await chromium.launch({
 });
 try {
   const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${port}/index.html`, { timeout: 120_000 });
+  await page.goto(
+    `http://127.0.0.1:${port}/index.html${process.argv.includes("--worst") ? "?worst" : ""}`,
+    { timeout: 120_000 },
+  );
   const handle = await page.waitForFunction(() => window.benchResults, null, { timeout: 120_000 });
   const { figures, png } = await handle.jsonValue();
   for (const f of figures) {
