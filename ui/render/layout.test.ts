@@ -288,6 +288,16 @@ describe("top block", () => {
     ]);
   });
 
+  it("shrinks the moved top text from 15 pt to fit the room under the headline", () => {
+    // From y 93 to the limit 207 there are 114 dots: 19 characters take one line only at 12 pt
+    // (50 px, 25 dots a character); 15, 14 and 13 pt hold one line too few characters.
+    const l = label({ topText: { text: "ABCDEFGHI ABCDEFGHI" } });
+    expect(draw(l)).toEqual([
+      { text: "PN-TBIN A1", x: 18, baseline: 18 + 53.25, px: 71 },
+      { text: "ABCDEFGHI ABCDEFGHI", x: 18, baseline: 93 + 37.5, px: 50 },
+    ]);
+  });
+
   it("draws the top text alone, in place, when the headline is empty", () => {
     const l = label({ bottomPrefix: "", bottomText: { text: "" } });
     expect(draw(l)).toEqual([{ text: "ITEM-001", x: 18, baseline: 18 + 47.25, px: 63 }]);

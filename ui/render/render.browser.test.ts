@@ -83,8 +83,14 @@ describe("default label", () => {
       expect([19, 20, 698, 699].map((x) => grey(p, x, y))).toEqual([255, 255, 255, 255]);
   });
 
-  it("puts the top of the bottom text's capitals on row 228", () => {
-    const ink = inked(p, 18, 216, 500, 296);
+  it.each(["PN-TBIN A1", "ace", "gyp"])("puts the top of the bottom text %s on row 228", (text) => {
+    const p = render(
+      settings((s) => {
+        s.bottomPrefix = "";
+        s.bottomText.text = text;
+      }),
+    );
+    const ink = inked(p, 4, 216, 500, 258); // clear of the frame's lower corners
     expect(ink.length).toBeGreaterThan(0);
     expect(Math.min(...ink.map(([, y]) => y))).toBe(228);
     expect(Math.min(...ink.map(([x]) => x))).toBeGreaterThanOrEqual(18);
