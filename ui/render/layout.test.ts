@@ -130,6 +130,11 @@ describe("laying out a block", () => {
     ["a trailing line break adds nothing", "A\n", ["A"]],
     ["a leading line break adds a blank line", "\nA", ["", "A"]],
     ["runs of white space collapse to one space", "  A \t  B  ", ["A B"]],
+    [
+      "other white space separates words too",
+      "\u3000A\u2028B\ufeffC\u2009\u00a0D\u205f",
+      ["A B C D"],
+    ],
     // 16 characters of 31.5 dots fit in the 512-dot span left of the square.
     [
       "a no-break space separates words",

@@ -50,10 +50,12 @@ export interface WordSplit {
   tail: string;
 }
 
-/** White space that separates words; a no-break space separates them too. */
-const WHITE_SPACE = "\t\n\v\f\r \u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff";
-const WORD_GAPS = new RegExp(`[${WHITE_SPACE}]+`);
-const EDGE_SPACE = new RegExp(`^[${WHITE_SPACE}]+|[${WHITE_SPACE}]+$`, "g");
+/**
+ * White space that separates words: tab, LF, VT, FF, CR, space, U+00A0, U+1680, U+2000–U+200A,
+ * U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF. That is exactly JavaScript's own white space
+ * (`\s`, `String.prototype.trim`), so a no-break space separates words too.
+ */
+const WORD_GAPS = /\s+/;
 const PARAGRAPH_BREAK = /\r\n|\r|\n/;
 
 /** The line that no line box of the top block may reach below. */
@@ -293,7 +295,7 @@ function wrapParagraphs(
   const paragraphs = text.split(PARAGRAPH_BREAK);
 
   for (let p = 0; p < paragraphs.length; p++) {
-    const trimmed = paragraphs[p].replace(EDGE_SPACE, "");
+    const trimmed = paragraphs[p].trim();
     const words = trimmed === "" ? [] : trimmed.split(WORD_GAPS);
     if (words.length === 0) {
       // An empty paragraph keeps its room, except after the last line break.
