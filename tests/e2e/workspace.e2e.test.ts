@@ -13,30 +13,13 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
-import {
-  lindraBinary,
-  makeRunDirectories,
-  standinBinary,
-  startLindra,
-  type RunningLindra,
-} from "./rig/lindra";
+import { lindraBinary, makeRunDirectories, startLindra, type RunningLindra } from "./rig/lindra";
 import { freeLoopbackPort } from "./rig/processes";
 import { startStandin, standinAvailable, type Standin } from "./rig/standin";
 import { type WebDriverSession } from "./rig/webdriver";
 
-// The binary runs from a copy outside the repository: a program inside the development tree keeps
-// its settings at the tree's root, and these tests must use their private settings directory.
-const buildDir = dirname(lindraBinary());
-const inspectBinary = join(process.env.LINDRA_BUILD_DIR ?? buildDir, "ql-inspect");
-const binaryCopyDir = mkdtempSync(join(tmpdir(), "lindra-bin-"));
-process.env.PRINTER_STANDIN_BIN ??= standinBinary();
-if (existsSync(lindraBinary())) {
-  copyFileSync(lindraBinary(), join(binaryCopyDir, "lindra"));
-  process.env.LINDRA_BIN = join(binaryCopyDir, "lindra");
-}
+const inspectBinary = join(process.env.LINDRA_BUILD_DIR ?? dirname(lindraBinary()), "ql-inspect");
 const canPrint = standinAvailable() && existsSync(inspectBinary);
-
-afterAll(() => rmSync(binaryCopyDir, { recursive: true, force: true }));
 
 /** Page actions through WebDriver script execution, by caption and button text. */
 function workspacePage(session: WebDriverSession) {

@@ -1,0 +1,177 @@
+// Figures of the real program under Xvfb, with the loopback printer stand-in:
+//   - click on "Print Displayed" to the last byte at the stand-in (default label; goal <= 80 ms),
+//   - "Print All Loaded" with 100 rows (goal >= 20 labels/s),
+//   - cold start to the first painted preview (goal <= 500 ms).
+// Build first (e.g. cmake --preset dev && cmake --build --preset dev), then from the repository
+// root: LINDRA_BIN=build/dev/lindra npx vite-node bench/workspace/real-program-bench.ts
+import { readdirSync, readFileSync, readlinkSync } from "node:fs";
+import { join } from "node:path";
+
+import { startLindra } from "../../tests/e2e/rig/lindra";
+import { startStandin } from "../../tests/e2e/rig/standin";
+import { type WebDriverSession } from "../../tests/e2e/rig/webdriver";
+
+const sorted = (values: number[]) => [...values].sort((a, b) => a - b);
+const median = (values: number[]) => sorted(values)[Math.floor(values.length / 2)];
+const fmt = (ms: number) => ms.toFixed(1);
+const progress = (text: string) => process.stderr.write(`${text}\n`);
+
+function fill(session: WebDriverSession, caption: string, value: string) {
+  return session.execute<void>(
+    `const field = [...document.querySelectorAll(".field")]
+       .find((f) => f.querySelector("span").textContent === arguments[0]);
+     const input = field.querySelector("input, textarea");
+     input.value = arguments[1];
+     input.dispatchEvent(new Event("input", { bubbles: true }));`,
+    [caption, value],
+  );
+}
+
+function status(session: WebDriverSession) {
+  return session.execute<string>("return document.querySelector('.status-bar').textContent");
+}
+
+/** Clicks a button in the page and gives the wall-clock time of the click (ms since the epoch). */
+function clickAt(session: WebDriverSession, text: string) {
+  return session.execute<number>(
+    `const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
+     const at = performance.timeOrigin + performance.now();
+     b.click();
+     return at;`,
+    [text],
+  );
+}
+
+/** Clicks a button and resolves when the status line reads `done`, with the elapsed ms. */
+function clickUntilStatus(session: WebDriverSession, text: string, done: string) {
+  return session.executeAsync<number>(
+    `const [text, done] = args;
+     const status = document.querySelector(".status-bar");
+     const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === text);
+     const start = performance.now();
+     return new Promise((resolve) => {
+       const observer = new MutationObserver(() => {
+         if (status.textContent === done) { observer.disconnect(); resolve(performance.now() - start); }
+       });
+       observer.observe(status, { childList: true, characterData: true, subtree: true });
+       b.click();
+     });`,
+    [text, done],
+  );
+}
+
+/** Start time (ms since the epoch) of the program running from `binary`, from /proc. */
+function startedAt(binary: string): number {
+  const bootSeconds = Number(readFileSync("/proc/stat", "utf8").match(/^btime (\d+)$/m)![1]);
+  for (const pid of readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
+    try {
+      if (readlinkSync(`/proc/${pid}/exe`) !== binary) continue;
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const startTicks = Number(fields[19]); // field 22 of stat; ticks of 1/100 s since boot
+      return bootSeconds * 1000 + startTicks * 10;
+    } catch {
+      // a process that ended or is not ours
+    }
+  }
+  throw new Error("running lindra not found");
+}
+
+async function printDisplayedFigures(session: WebDriverSession, rounds: number) {
+  const printer = await startStandin();
+  try {
+    await fill(session, "Printer IP", "127.0.0.1");
+    await fill(session, "Raw TCP port", String(printer.port));
+    const latencies: number[] = [];
+    for (let i = 1; i <= rounds; i += 1) {
+      const clickedAt = await clickAt(session, "Print Displayed");
+      const deadline = Date.now() + 15000;
+      while (printer.closed().length < i) {
+        if (Date.now() > deadline)
+          throw new Error(`print ${i} did not arrive: ${await status(session)}`);
+        await new Promise((r) => setTimeout(r, 1));
+      }
+      latencies.push(Date.now() - clickedAt);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return latencies;
+  } finally {
+    await printer.stop();
+  }
+}
+
+async function batchFigures(session: WebDriverSession, rows: number) {
+  const printer = await startStandin();
+  try {
+    await fill(session, "Printer IP", "127.0.0.1");
+    await fill(session, "Raw TCP port", String(printer.port));
+    await session.execute<void>(
+      `[...document.querySelectorAll(".nav-item")].find((b) => b.textContent === "Batch").click();`,
+    );
+    await new Promise((r) => setTimeout(r, 100));
+    const tops = Array.from({ length: rows }, (_, i) => `Part ${i + 1} of the shelf`).join("\n");
+    const bottoms = Array.from({ length: rows }, (_, i) => String(i + 1)).join("\n");
+    await fill(session, "Top text rows", tops);
+    await fill(session, "Bottom text rows", bottoms);
+    await session.setScriptTimeout(120000);
+    const ms = await clickUntilStatus(
+      session,
+      "Print All Loaded",
+      `Batch complete: sent ${rows} labels.`,
+    );
+    return { ms, connections: printer.closed().length };
+  } finally {
+    await printer.stop();
+  }
+}
+
+async function coldStart(): Promise<number> {
+  const lindra = await startLindra();
+  try {
+    const started = startedAt(join(lindra.dirs.bin, "lindra"));
+    const paintedAt = await lindra.session.executeAsync<number>(
+      `const paint = () => performance.getEntriesByName("first-contentful-paint")[0];
+       for (let i = 0; i < 200 && !paint(); i += 1) await new Promise((r) => setTimeout(r, 10));
+       if (!paint()) throw new Error("no paint timing");
+       return performance.timeOrigin + paint().startTime;`,
+    );
+    return paintedAt - started;
+  } finally {
+    await lindra.stop();
+  }
+}
+
+{
+  const starts: number[] = [];
+  for (let i = 0; i < 5; i += 1) {
+    starts.push(await coldStart());
+    progress(`cold start ${i + 1}: ${fmt(starts[i])} ms`);
+  }
+
+  const lindra = await startLindra();
+  try {
+    const print = await printDisplayedFigures(lindra.session, 20);
+    progress(`print displayed: ${print.map(fmt).join(", ")} ms`);
+    const batch = await batchFigures(lindra.session, 100);
+    console.log("Real program under Xvfb, loopback printer stand-in:");
+    console.table([
+      {
+        figure: "click Print Displayed -> last byte at stand-in (goal <= 80 ms)",
+        median: `${fmt(median(print))} ms`,
+        spread: `${fmt(sorted(print)[0])}..${fmt(sorted(print).at(-1)!)} ms over ${print.length}`,
+      },
+      {
+        figure: "Print All Loaded, 100 rows (goal >= 20 labels/s)",
+        median: `${(100 / (batch.ms / 1000)).toFixed(1)} labels/s`,
+        spread: `${fmt(batch.ms)} ms for ${batch.connections} connections`,
+      },
+      {
+        figure: "cold start -> first painted preview (goal <= 500 ms)",
+        median: `${fmt(median(starts))} ms`,
+        spread: `${starts.map(fmt).join(", ")} ms (process start at 10 ms resolution)`,
+      },
+    ]);
+  } finally {
+    await lindra.stop();
+  }
+}
