@@ -1,6 +1,6 @@
 // Times renderLabel in the browser and leaves the figures on window.benchResults.
 import { defaultSettings, prepareLabel, type LabelSettings } from "../../ui/settings";
-import { drawQrSymbol, drawTopBlock, renderLabel } from "../../ui/render";
+import { drawQrSymbol, drawSingleLine, drawTopBlock, renderLabel } from "../../ui/render";
 import { encodeQrCode } from "../../ui/render/qr";
 
 interface Figure {
@@ -67,6 +67,7 @@ async function run(): Promise<void> {
     time("worst case, with getImageData", 60, readBack(worst)),
     // Where the worst case's time goes.
     time("worst case: top block only", 60, () => drawTopBlock(ctx, worst)),
+    time("worst case: bottom line only", 60, () => drawSingleLine(ctx, worst.bottomText, worst)),
     time("worst case: QR encoding only", 60, () => encodeQrCode(worst.qrText)),
     time("worst case: QR layer only", 60, () => drawQrSymbol(ctx, worst)),
     time("one 2,000-character word: drawing", 60, () => renderLabel(canvas, oneWord)),
