@@ -109,7 +109,9 @@ export async function startLindra(reuse?: RunDirectories): Promise<RunningLindra
   const cleanUp = async () => {
     if (driver) await stopProcess(driver);
     if (xserver) await xserver.stop();
-    if (!reuse) rmSync(dirs.root, { recursive: true, force: true });
+    // The web process may still write its shader cache for a moment after the window closed.
+    if (!reuse)
+      rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
   try {
     xserver = await startXvfb();
