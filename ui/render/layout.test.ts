@@ -88,6 +88,20 @@ describe("free span of a line", () => {
       { x: 18, width: 20, preferred: true },
     ],
     [
+      "equally narrow spans: the left one",
+      { qrX: 46, qrSize: 642 },
+      18,
+      0,
+      { x: 18, width: 20, preferred: true },
+    ],
+    [
+      "a square that only touches the line box's bottom",
+      { qrY: 69 },
+      18,
+      0,
+      { x: 18, width: 698, preferred: false },
+    ],
+    [
       "nothing when the square spans the line",
       { qrX: 0, qrSize: 720 },
       18,
@@ -262,7 +276,7 @@ describe("shrinking to fit", () => {
   });
 
   it("gives only blank lines and overflows at every size when x is at the right limit", () => {
-    const l = label();
+    const l = label({ qrEnabled: false }); // a span of 1 dot on every line
     const layout = fitTextBlock(new FakeMeasurer(), top(l, "A", { x: 716 }), l, 207);
     expect(layout.overflow).toBe(true);
     expect(pixelsOf(layout.font)).toBe(21);
