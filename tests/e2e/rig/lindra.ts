@@ -129,6 +129,9 @@ export async function startLindra(reuse?: RunDirectories): Promise<RunningLindra
         XDG_RUNTIME_DIR: dirs.root,
         LANG: "C.UTF-8",
         NO_AT_BRIDGE: "1",
+        // The web process would otherwise keep filling a shader cache in the run's directory
+        // after the window has closed, racing the removal of that directory.
+        MESA_SHADER_CACHE_DISABLE: "true",
       },
     });
     const driverUrl = `http://127.0.0.1:${port}`;
