@@ -25,8 +25,9 @@ const canPrint = standinAvailable() && existsSync(inspectBinary);
 function workspacePage(session: WebDriverSession) {
   const run = <T>(body: string, ...args: unknown[]) => session.execute<T>(body, args);
   return {
-    status: () => run<string>("return document.querySelector('.status-bar').textContent"),
-    pill: () => run<string>("return document.querySelector('.connection-pill').textContent"),
+    // The page may still be starting: no status bar yet reads as an empty status.
+    status: () => run<string>("return document.querySelector('.status-bar')?.textContent ?? ''"),
+    pill: () => run<string>("return document.querySelector('.connection-pill')?.textContent ?? ''"),
     click: (text: string) =>
       run<void>(
         `const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
@@ -121,7 +122,10 @@ describe("settings file across restarts", () => {
   const settingsFile = join(dirs.config, "com.varnel.ql820", "config.properties");
   const readSettings = () => (existsSync(settingsFile) ? readFileSync(settingsFile, "utf8") : "");
 
-  afterAll(() => rmSync(dirs.root, { recursive: true, force: true }));
+  // The web process may still be flushing its caches for a moment after the window closed.
+  afterAll(() =>
+    rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+  );
 
   it("first start writes the default file, saves an edit at once, and a restart shows it", async () => {
     let lindra: RunningLindra = await startLindra(dirs);
@@ -171,7 +175,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
 
   afterAll(async () => {
     await lindra?.stop();
-    rmSync(scratch, { recursive: true, force: true });
+    rmSync(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   });
 
   async function withStandin(mode: string, body: (printer: Standin) => Promise<void>) {
