@@ -225,6 +225,19 @@ describe("renderLabel", () => {
     expect(() => renderLabel(null, prepareLabel(defaultSettings()))).not.toThrow();
   });
 
+  it("reads numeric text in number fields as numbers and survives text that is no number", () => {
+    // Only a hand-edited settings file can put text there.
+    const p = render(
+      settings((s) => {
+        Object.assign(s, { designWidthInches: "2.4", qrX: "500", qrSize: "197" });
+        Object.assign(s.topText, { fontSizePt: "huge", y: "18" });
+        Object.assign(s.dividerLine, { y: "212", width: "wide" });
+      }),
+    );
+    expect([p.width, p.height]).toEqual([720, 300]);
+    expect(decode(p)).toBe("PN-TBIN A1");
+  });
+
   it("resets the raster, so a redraw at another size equals a fresh drawing", () => {
     const reused = document.createElement("canvas");
     render(
