@@ -7,7 +7,4 @@ namespace lindra::platform {
 // is platform/bridge_script.js, embedded at build time.
 std::string_view bridgeScript();
 
-// Name of the script message channel the bridge posts to.
-inline constexpr const char* kBridgeChannel = "lindra";
-
 }  // namespace lindra::platform

@@ -13,6 +13,7 @@
 (function (global) {
   "use strict";
   const CALL_URL = "/.lindra-call";
+  const CALL_CONTENT_TYPE = "application/x-lindra-call";
   const fetchCall = global.fetch.bind(global);
   const textEncoder = new TextEncoder();
   const DataViewType = global.DataView;
@@ -185,7 +186,12 @@
     } catch (error) {
       return Promise.reject(describe(error));
     }
-    return fetchCall(CALL_URL, { method: "POST", body, cache: "no-store" }).then(
+    return fetchCall(CALL_URL, {
+      method: "POST",
+      headers: { "Content-Type": CALL_CONTENT_TYPE },
+      body,
+      cache: "no-store",
+    }).then(
       (response) => response.text().then(decodeAnswer),
       (error) => Promise.reject("The host did not answer: " + describe(error)),
     );

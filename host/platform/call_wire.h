@@ -13,6 +13,8 @@ namespace lindra::platform {
 
 // Path of the private scheme that takes calls by POST.
 inline constexpr std::string_view kCallPath = "/.lindra-call";
+// Content type of a call's body.
+inline constexpr std::string_view kCallContentType = "application/x-lindra-call";
 
 struct WireCall {
   std::string command;

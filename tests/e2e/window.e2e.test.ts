@@ -105,6 +105,27 @@ describe("hostBridge", () => {
   });
 });
 
+describe("call channel", () => {
+  it("refuses bodies that are not the bridge's own, and keeps running", async () => {
+    const answers = await lindra.session.executeAsync<string[]>(
+      `const call = '"no_such_command"\\n{}';
+       const send = (init) => fetch("/.lindra-call", { method: "POST", ...init }).then((r) => r.text());
+       return [
+         await send({ body: new Blob([call]) }),
+         await send({ body: call }),
+         await send({ headers: { "Content-Type": "application/x-lindra-call" }, body: "no newline" }),
+         await send({ headers: { "Content-Type": "application/x-lindra-call" }, body: call }),
+       ];`,
+    );
+    expect(answers).toEqual([
+      '0"malformed command call"',
+      '0"malformed command call"',
+      '0"malformed command call"',
+      '0"Command no_such_command not found"',
+    ]);
+  });
+});
+
 describe("navigation guard", () => {
   let server: Server;
   let requests = 0;
@@ -166,14 +187,21 @@ describe("navigation guard", () => {
     try {
       await lindra.session.execute("location.href = 'about:blank'");
       await expect.poll(() => lindra.session.url()).toBe("about:blank");
-      const outcome = await lindra.session.executeAsync<{ bridge: string; direct: string }>(
+      const outcome = await lindra.session.executeAsync<{
+        bridge: string;
+        direct: string;
+        typed: string;
+      }>(
         `const [port] = args;
          const call = '"test_connection"\\n' + JSON.stringify({ ip: "127.0.0.1", port });
          const bridge = await window.hostBridge.invoke("test_connection", { ip: "127.0.0.1", port })
            .then((value) => "fulfilled: " + value, (error) => "rejected: " + error);
          const direct = await fetch("lindra://app/.lindra-call", { method: "POST", mode: "no-cors", body: call })
            .then((response) => "answered " + response.type, (error) => "failed: " + error);
-         return { bridge, direct };`,
+         const typed = await fetch("lindra://app/.lindra-call", {
+           method: "POST", headers: { "Content-Type": "application/x-lindra-call" }, body: call })
+           .then((response) => "answered " + response.type, (error) => "failed: " + error);
+         return { bridge, direct, typed };`,
         [port],
       );
       expect(outcome.bridge).toMatch(/^rejected: /);

@@ -14,6 +14,7 @@ const source = readFileSync(
 interface Sent {
   url: string;
   method: string;
+  contentType: string;
   body: string;
 }
 
@@ -22,8 +23,16 @@ function loadBridge(answer: (sent: Sent) => string = () => '1"ok"') {
   const window = {
     DataView,
     crypto: globalThis.crypto,
-    fetch: async (url: string, init: { method: string; body: Uint8Array }) => {
-      const call = { url, method: init.method, body: new TextDecoder().decode(init.body) };
+    fetch: async (
+      url: string,
+      init: { method: string; headers: Record<string, string>; body: Uint8Array },
+    ) => {
+      const call = {
+        url,
+        method: init.method,
+        contentType: init.headers["Content-Type"],
+        body: new TextDecoder().decode(init.body),
+      };
       sent.push(call);
       return { text: async () => answer(call) };
     },
@@ -79,6 +88,7 @@ describe("hostBridge call body", () => {
     expect(sent).toHaveLength(1);
     expect(sent[0].method).toBe("POST");
     expect(sent[0].url).toBe("/.lindra-call");
+    expect(sent[0].contentType).toBe("application/x-lindra-call");
     expect(sent[0].body).toBe(`"print_label"\n${reference(args)}`);
   });
 

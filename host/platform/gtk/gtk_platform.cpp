@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "platform/bridge_script.h"
-#include "platform/call_wire.h"
 #include "platform/gtk/gtk_policy.h"
 #include "platform/gtk/gtk_scheme.h"
 #include "platform/origin.h"
@@ -67,12 +65,6 @@ class GtkPlatform final : public Platform {
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, script);
     webkit_user_script_unref(script);
-    g_signal_connect(content_, (std::string("script-message-with-reply-received::") + kBridgeChannel).c_str(),
-                     G_CALLBACK(&GtkPlatform::onCall), this);
-    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeChannel,
-                                                                                nullptr)) {
-      return std::string("could not register the command channel");
-    }
     return std::nullopt;
   }
 
@@ -123,33 +115,6 @@ class GtkPlatform final : public Platform {
   static void onWindowDestroyed(GtkWidget*, GtkPlatform* self) {
     self->view_ = nullptr;
     if (--self->openWindows_ == 0) gtk_main_quit();
-  }
-
-  // A call from the document: [command, UTF-8 bytes of the arguments' JSON].
-  // The command runs here, on the main thread, before the next event.
-  static gboolean onCall(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                         GtkPlatform* self) {
-    const std::string answer = encodeAnswer(self->answer(message));
-    GBytes* bytes = g_bytes_new_static(answer.data(), answer.size());
-    JSCValue* value = jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes);
-    g_bytes_unref(bytes);
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-    return TRUE;
-  }
-
-  CommandResult answer(JSCValue* message) {
-    if (!jsc_value_is_string(message)) return CommandResult::failure("malformed command call");
-    GBytes* text = jsc_value_to_string_as_bytes(message);
-    gsize size = 0;
-    const auto* bytes = static_cast<const char*>(g_bytes_get_data(text, &size));
-    CommandResult result = CommandResult::failure("malformed command call");
-    if (auto call = splitCall(std::string_view(bytes != nullptr ? bytes : "", size))) {
-      const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
-      result = services_.handleCall(uri != nullptr ? uri : "", call->command, call->argsJson);
-    }
-    g_bytes_unref(text);
-    return result;
   }
 
   // Deleting the WebDriver session closes the view, and so the window.

@@ -43,25 +43,39 @@ std::string readBody(WebKitURISchemeRequest* request) {
   return body;
 }
 
+const char* header(WebKitURISchemeRequest* request, const char* name) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  return headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
+}
+
 // Only a same-origin request may call: a foreign page that fetches the scheme
 // sends its own Origin.
 bool fromOwnOrigin(WebKitURISchemeRequest* request) {
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* origin = headers != nullptr ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  const char* origin = header(request, "Origin");
   return origin == nullptr || std::string_view(origin) == kOrigin;
+}
+
+// WebKitGTK 2.50 crashes the host inside webkit_uri_scheme_request_get_http_body
+// when the body is a Blob, so the body is read only for requests that carry
+// the bridge's own content type (the bridge always sends a byte array). Only
+// the program's own document can send that type: other origins would need a
+// CORS preflight, which this scheme never grants.
+bool isBridgeCall(WebKitURISchemeRequest* request) {
+  const char* type = header(request, "Content-Type");
+  return type != nullptr && std::string_view(type) == kCallContentType;
 }
 
 void answerCall(WebKitURISchemeRequest* request, const Services& services) {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
-  const std::string body = readBody(request);
-  CommandResult result;
+  CommandResult result = CommandResult::failure("malformed command call");
   if (!fromOwnOrigin(request)) {
     result = CommandResult::failure(kForeignCallerMessage);
-  } else if (auto call = splitCall(body)) {
-    result = services.handleCall(uri != nullptr ? uri : "", call->command, call->argsJson);
-  } else {
-    result = CommandResult::failure("malformed command call");
+  } else if (isBridgeCall(request)) {
+    const std::string body = readBody(request);
+    if (auto call = splitCall(body)) {
+      result = services.handleCall(uri != nullptr ? uri : "", call->command, call->argsJson);
+    }
   }
   respond(request, encodeAnswer(result), "text/plain");
 }
