@@ -37,6 +37,24 @@ describe("window", () => {
   });
 });
 
+describe("window size", () => {
+  const clientArea = () =>
+    lindra.session.execute<number[]>("return [window.innerWidth, window.innerHeight]");
+
+  it("can grow, and cannot shrink below a client area of 1040 x 680", async () => {
+    const start = await lindra.session.windowRect();
+    try {
+      await lindra.session.setWindowRect({ width: start.width + 200, height: start.height + 100 });
+      await expect.poll(clientArea).toEqual([1420, 880]);
+      await lindra.session.setWindowRect({ width: 500, height: 300 });
+      await expect.poll(clientArea).toEqual([1040, 680]);
+    } finally {
+      await lindra.session.setWindowRect({ width: start.width, height: start.height });
+    }
+    await expect.poll(clientArea).toEqual([1220, 780]);
+  });
+});
+
 describe("hostBridge", () => {
   it.each([
     ["load_Config", {}, "Command load_Config not found"],

@@ -72,6 +72,19 @@ export class WebDriverSession {
     });
   }
 
+  windowRect(): Promise<{ x: number; y: number; width: number; height: number }> {
+    return request("GET", `${this.base}/window/rect`) as Promise<{
+      x: number;
+      y: number;
+      width: number;
+      height: number;
+    }>;
+  }
+
+  setWindowRect(rect: { width: number; height: number }): Promise<unknown> {
+    return request("POST", `${this.base}/window/rect`, rect);
+  }
+
   setScriptTimeout(ms: number): Promise<unknown> {
     return request("POST", `${this.base}/timeouts`, { script: ms });
   }
