@@ -125,17 +125,23 @@ async function batchFigures(session: WebDriverSession, rows: number) {
   }
 }
 
-async function coldStart(): Promise<number> {
+/**
+ * Process start to first paint; the page's share (its navigation start to first paint); and the
+ * part of that spent from the start of the interface script to the end of its first render.
+ */
+async function coldStart(): Promise<{ total: number; page: number; script: number }> {
   const lindra = await startLindra();
   try {
     const started = startedAt(join(lindra.dirs.bin, "lindra"));
-    const paintedAt = await lindra.session.executeAsync<number>(
+    const paintedAt = await lindra.session.executeAsync<[number, number, number]>(
       `const paint = () => performance.getEntriesByName("first-contentful-paint")[0];
        for (let i = 0; i < 200 && !paint(); i += 1) await new Promise((r) => setTimeout(r, 10));
        if (!paint()) throw new Error("no paint timing");
-       return performance.timeOrigin + paint().startTime;`,
+       const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? NaN;
+       const script = mark("lindra-first-render") - mark("lindra-script-start");
+       return [performance.timeOrigin + paint().startTime, paint().startTime, script];`,
     );
-    return paintedAt - started;
+    return { total: paintedAt[0] - started, page: paintedAt[1], script: paintedAt[2] };
   } finally {
     await lindra.stop();
   }
@@ -143,9 +149,16 @@ async function coldStart(): Promise<number> {
 
 {
   const starts: number[] = [];
+  const pageShares: number[] = [];
+  const scriptShares: number[] = [];
   for (let i = 0; i < 5; i += 1) {
-    starts.push(await coldStart());
-    progress(`cold start ${i + 1}: ${fmt(starts[i])} ms`);
+    const { total, page, script } = await coldStart();
+    starts.push(total);
+    pageShares.push(page);
+    scriptShares.push(script);
+    progress(
+      `cold start ${i + 1}: ${fmt(total)} ms; page ${fmt(page)} ms; first render ${fmt(script)} ms`,
+    );
   }
 
   const lindra = await startLindra();
@@ -169,6 +182,16 @@ async function coldStart(): Promise<number> {
         figure: "cold start -> first painted preview (goal <= 500 ms)",
         median: `${fmt(median(starts))} ms`,
         spread: `${starts.map(fmt).join(", ")} ms (process start at 10 ms resolution)`,
+      },
+      {
+        figure: "  of which page navigation start -> first paint",
+        median: `${fmt(median(pageShares))} ms`,
+        spread: `${pageShares.map(fmt).join(", ")} ms`,
+      },
+      {
+        figure: "  of which interface script start -> first page built and drawn",
+        median: `${fmt(median(scriptShares))} ms`,
+        spread: `${scriptShares.map(fmt).join(", ")} ms`,
       },
     ]);
   } finally {

@@ -2,4 +2,8 @@ import { render } from "preact";
 import { Workspace } from "../workspace/Workspace";
 import "./style.css";
 
+// Marks for the start-up benchmark: when the script began and when the first page was built
+// (the preview is drawn synchronously within that render).
+performance.mark("lindra-script-start");
 render(<Workspace />, document.getElementById("root")!);
+performance.mark("lindra-first-render");
