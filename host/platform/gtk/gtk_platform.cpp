@@ -15,7 +15,9 @@ namespace {
 // Text metrics must not depend on the desktop's font settings, because the
 // interface lays out label text by measuring it. WebKitGTK takes its font
 // rendering options from GtkSettings, so these fix hinting and antialiasing
-// for the web view as well.
+// for the web view as well. With slight hinting glyph advances stay
+// fractional; under full hinting (a common default) they are rounded to whole
+// pixels, which changes measured text widths by a pixel or more per line.
 void fixFontRendering() {
   GtkSettings* settings = gtk_settings_get_default();
   if (settings == nullptr) return;
@@ -41,8 +43,9 @@ class GtkPlatform final : public Platform {
     services_ = services;
     if (!gtk_init_check(nullptr, nullptr)) {
       const char* display = g_getenv("DISPLAY");
-      return std::string("could not open the display") +
-             (display != nullptr ? std::string(" ") + display : std::string(" (DISPLAY is not set)"));
+      if (display == nullptr || *display == '\0')
+        return std::string("could not open a display: DISPLAY is not set");
+      return std::string("could not open the display ") + display;
     }
     fixFontRendering();
 
