@@ -212,7 +212,10 @@ std::optional<std::string> replaceFileContents(const fs::path& path, std::string
 
   fs::path directory = target.parent_path();
   if (directory.empty()) directory = ".";
-  std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string hiddenName(".");
+  hiddenName += target.filename().string();
+  hiddenName += ".XXXXXX";
+  std::string temporary = (directory / hiddenName).string();
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return osError(errno);
 

@@ -98,7 +98,7 @@ TEST(DispatchTest, TestConnectionAnswersThroughTheBridge) {
 TEST(DispatchTest, RefusedCallsMakeNoConnection) {
   standin::PrinterStandin printer{standin::Options{}};
   const std::string port = std::to_string(printer.port());
-  for (const std::string args :
+  for (const std::string& args :
        {R"({"port":)" + port + "}", R"({"ip":"127.0.0.1","port":")" + port + R"("})"}) {
     EXPECT_FALSE(answerCommandCall("test_connection", args, AppContext{}).ok);
   }
