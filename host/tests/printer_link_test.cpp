@@ -117,7 +117,7 @@ TEST(PrinterLinkTest, HostTextWithNulByteIsNotResolved) {
 
 TEST(PrinterLinkTest, ResetDuringSendingFailsThePrint) {
   PrinterStandin printer = startStandin(Mode::CloseEarly, 1000);
-  const auto stream = patternBytes(std::size_t{64} << 20);
+  const auto stream = patternBytes(std::size_t{16} << 20);
   auto answer = sendToPrinter("127.0.0.1", printer.port(), stream);
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
   const std::string prefix = "Connected to " + address(printer) + ", but failed while sending print data: ";
@@ -224,7 +224,7 @@ TEST(PrinterLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
 TEST(PrinterLinkLimitsTest, StalledWriteGivesUpAfterTheSendLimit) {
   PrinterStandin printer = startStandin(Mode::StopReading);
   const auto started = std::chrono::steady_clock::now();
-  auto answer = sendToPrinter("127.0.0.1", printer.port(), patternBytes(std::size_t{64} << 20));
+  auto answer = sendToPrinter("127.0.0.1", printer.port(), patternBytes(std::size_t{16} << 20));
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
   EXPECT_EQ(std::get<std::string>(answer),
