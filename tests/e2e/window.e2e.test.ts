@@ -160,6 +160,7 @@ describe("navigation guard", () => {
   });
 
   afterAll(async () => {
+    server.closeAllConnections(); // the preconnect would hold close() for a minute
     await new Promise((resolve) => server.close(resolve));
   });
 
@@ -188,6 +189,8 @@ describe("navigation guard", () => {
     expect(outcome.frameUrl).toBe("about:blank");
     expect(await lindra.session.url()).toBe("lindra://app/index.html");
     expect(await lindra.session.title()).toBe("Lindra");
+    // WebKit may open a bare TCP connection (a preconnect for the _blank link)
+    // before the policy refuses it; no request is ever sent on it.
     expect(requests).toBe(0);
   });
 
