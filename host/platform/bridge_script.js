@@ -20,10 +20,13 @@
   // Shorter plain arrays are not worth scanning for the fast path.
   const PLAIN_FAST_PATH_MIN_LENGTH = 1024;
 
-  // ASCII digits of 0..255.
-  const DIGITS = [];
+  // "N," for each byte value N, 4 bytes a value, and its length with the comma.
+  const CODES = new Uint8Array(256 * 4);
+  const CODE_LENGTHS = new Uint8Array(256);
   for (let value = 0; value < 256; value += 1) {
-    DIGITS.push(Array.from(String(value), (c) => c.charCodeAt(0)));
+    const text = value + ",";
+    for (let k = 0; k < text.length; k += 1) CODES[value * 4 + k] = text.charCodeAt(k);
+    CODE_LENGTHS[value] = text.length;
   }
 
   function isTypedArray(value) {
@@ -100,21 +103,23 @@
     return copy === null ? value : copy;
   }
 
+  // Writes "[a,b,...]"; each value is written with a comma after it, and the
+  // last comma becomes the closing bracket.
   function writeByteValues(array, out, start) {
     let p = start;
     out[p++] = 0x5b; // [
     const length = array.length;
     for (let i = 0; i < length; i += 1) {
-      if (i !== 0) out[p++] = 0x2c; // ,
       const value = array[i];
-      if (value < 10) {
-        out[p++] = 0x30 + value;
-      } else {
-        const digits = DIGITS[value];
-        for (let d = 0; d < digits.length; d += 1) out[p++] = digits[d];
-      }
+      const at = value * 4;
+      out[p] = CODES[at];
+      out[p + 1] = CODES[at + 1];
+      out[p + 2] = CODES[at + 2];
+      out[p + 3] = CODES[at + 3];
+      p += CODE_LENGTHS[value];
     }
-    out[p++] = 0x5d; // ]
+    if (length === 0) p += 1;
+    out[p - 1] = 0x5d; // ]
     return p;
   }
 
