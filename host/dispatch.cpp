@@ -53,12 +53,16 @@ class ArgumentReader {
   template <typename Read>
   void read(std::string_view key, Read&& readValue) {
     if (refusal_) return;
-    simdjson::dom::element value;
-    if (args_.at_key(key).get(value) != simdjson::SUCCESS) {
+    // A key given twice takes its last value, as a JSON object read into a map would.
+    std::optional<simdjson::dom::element> value;
+    for (const auto field : args_) {
+      if (field.key == key) value = field.value;
+    }
+    if (!value) {
       refusal_ = missingKey(command_, key);
       return;
     }
-    if (json::Reason reason = readValue(value)) {
+    if (json::Reason reason = readValue(*value)) {
       refusal_ = invalidArgs(command_, key, *reason);
     }
   }

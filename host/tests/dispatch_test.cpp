@@ -48,6 +48,8 @@ TEST(DispatchTest, RefusesCallsWithExactTexts) {
       {"save_config", R"({"contents":12})",
        R"("invalid args `contents` for command `save_config`: invalid type: integer `12`, expected a string")"},
       {"save_config", "{}", R"("command save_config missing required key contents")"},
+      {"save_config", R"({"contents":"text","contents":false})",
+       R"("invalid args `contents` for command `save_config`: invalid type: boolean `false`, expected a string")"},
       {"print_label", R"({"Request":{}})", R"("command print_label missing required key request")"},
       {"save_config", "[1]",
        R"("invalid args for command `save_config`: invalid type: sequence, expected a map")"},
