@@ -1,6 +1,8 @@
 #include "print/printer_link.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,43 @@ TEST(PrinterLinkTest, ReachesBracketedIpv6Loopback) {
   EXPECT_EQ(std::get<PrintResult>(answer).target, "[::1]:" + std::to_string(printer.port()));
   ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
   EXPECT_TRUE(printer.closed()[0].bytes == stream);
+}
+
+// "localhost" comes from the hosts file, so no name server is asked.
+std::vector<std::string> localhostAddresses() {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  std::vector<std::string> numeric;
+  if (::getaddrinfo("localhost", "1", &hints, &found) != 0) return numeric;
+  for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* raw = a->ai_family == AF_INET
+                          ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr)
+                          : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
+    ::inet_ntop(a->ai_family, raw, text, sizeof text);
+    numeric.emplace_back(text);
+  }
+  ::freeaddrinfo(found);
+  return numeric;
+}
+
+TEST(PrinterLinkTest, NamesAreResolvedAndOnlyTheFirstAddressIsTried) {
+  const auto addresses = localhostAddresses();
+  if (addresses.empty()) GTEST_SKIP() << "localhost does not resolve here";
+  {
+    PrinterStandin printer = startStandin(Mode::Accept, 0, addresses[0]);
+    const CommandResult result = testConnection("localhost", printer.port());
+    EXPECT_EQ(result.json, "\"Connection OK: localhost:" + std::to_string(printer.port()) + "\"");
+  }
+  // A listener only on a later address: a link that went on to it would succeed.
+  for (std::size_t i = 1; i < addresses.size(); ++i) {
+    if (addresses[i] == addresses[0]) continue;
+    PrinterStandin printer = startStandin(Mode::Accept, 0, addresses[i]);
+    const CommandResult result = testConnection("localhost", printer.port());
+    EXPECT_FALSE(result.ok) << result.json;
+    return;
+  }
 }
 
 TEST(PrinterLinkTest, RefusedConnectionIsReportedByBothCommands) {
