@@ -2,12 +2,12 @@
 // Typed readers for command arguments parsed with simdjson. Each reader gives
 // std::nullopt on success or a one-line reason such as
 // "invalid type: string \"9100\", expected u16".
+#include <simdjson.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <simdjson.h>
 
 namespace lindra::json {
 
