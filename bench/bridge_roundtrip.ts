@@ -33,6 +33,8 @@ it("measures the bridge round trip", async () => {
      const typed = new Uint8ClampedArray(size);
      for (let i = 0; i < size; i += 1) typed[i] = (i * 37 + (i >> 9)) & 255;
      const plain = Array.from(typed);
+     const encodedUnknownCall = new TextEncoder().encode(
+       '"no_such_command"\\n' + JSON.stringify({ ip: "127.0.0.1", port, imageData: plain }));
      const call = (command, extra) => hostBridge.invoke(command, { ip: "127.0.0.1", port, imageData: extra })
        .then((value) => ({ fulfilled: value }), (error) => ({ rejected: error }));
      const cases = {
@@ -40,10 +42,16 @@ it("measures the bridge round trip", async () => {
        "test_connection, image as plain array": () => call("test_connection", plain),
        "unknown command, image as Uint8ClampedArray (no host parse)": () => call("no_such_command", typed),
        "test_connection, no image": () => call("test_connection", undefined),
+       "transfer only: pre-encoded call body, unknown command": () =>
+         fetch("/.lindra-call", {
+           method: "POST",
+           headers: { "Content-Type": "application/x-lindra-call" },
+           body: encodedUnknownCall,
+         }).then((response) => response.text()),
      };
      const figures = {};
      for (const [name, run] of Object.entries(cases)) {
-       await run(); // warm up
+       for (let w = 0; w < 3; w += 1) await run(); // warm up the JIT and the heap
        const times = [];
        let answer;
        for (let r = 0; r < rounds; r += 1) {
@@ -61,7 +69,7 @@ it("measures the bridge round trip", async () => {
   const lines = [`bridge round trip in the real web view, ${ROUNDS} rounds each (ms):`];
   for (const [name, f] of Object.entries(figures)) {
     lines.push(
-      `  ${name.padEnd(62)} median ${f.median.toFixed(1).padStart(7)}  min ${f.min.toFixed(1).padStart(7)}  max ${f.max.toFixed(1).padStart(7)}`,
+      `  ${name.padEnd(60)} median ${f.median.toFixed(1).padStart(7)}  min ${f.min.toFixed(1).padStart(7)}  max ${f.max.toFixed(1).padStart(7)}`,
     );
   }
   process.stdout.write(lines.join("\n") + "\n");
