@@ -1,5 +1,6 @@
 // The real window, its interface, the command bridge and the navigation guard,
 // all in one running program.
+import { execFileSync, spawnSync } from "node:child_process";
 import { createServer, type Server } from "node:http";
 import { createServer as createNetServer } from "node:net";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -9,6 +10,10 @@ import { startLindra, type RunningLindra } from "./rig/lindra";
 import { startStandin, standinAvailable } from "./rig/standin";
 
 let lindra: RunningLindra;
+
+const hasX11Tools = ["xwininfo", "xprop"].every(
+  (tool) => spawnSync("sh", ["-c", `command -v ${tool}`]).status === 0,
+);
 
 beforeAll(async () => {
   lindra = await startLindra();
@@ -27,6 +32,21 @@ describe("window", () => {
       "return document.getElementById('root').childElementCount > 0",
     );
     expect(rootFilled).toBe(true);
+  });
+
+  it.runIf(hasX11Tools)("carries the 256 x 256 application icon", () => {
+    const env = { ...process.env, DISPLAY: lindra.display };
+    const tree = execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" });
+    const id = tree.match(/^\s*(0x[0-9a-f]+) "Lindra":/m)?.[1];
+    expect(id).toBeDefined();
+    const icon = execFileSync("xprop", ["-id", id!, "-len", "100000000", "_NET_WM_ICON"], {
+      env,
+      encoding: "utf8",
+      maxBuffer: 64 * 1024 * 1024,
+    });
+    // xprop draws each icon of the property under an "Icon (w x h):" line, but only
+    // when it reads the whole property (hence -len).
+    expect(icon).toMatch(/Icon \(256 x 256\):/);
   });
 
   it("has a client area of 1220 x 780", async () => {
