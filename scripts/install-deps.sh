@@ -9,7 +9,7 @@ PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli libsimdjson-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   fonts-liberation2
-  xvfb xauth webkit2gtk-driver chromium zbar-tools
+  xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
 )
 
 missing=()
