@@ -7,8 +7,8 @@
 namespace lindra {
 
 struct AssetRow {
-  std::string_view path;                   // "/index.html", "/assets/..."
-  std::span<const unsigned char> brotli;   // compressed bytes
+  std::string_view path;                  // "/index.html", "/assets/..."
+  std::span<const unsigned char> brotli;  // compressed bytes
 };
 
 std::span<const AssetRow> assetTable();

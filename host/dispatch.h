@@ -21,7 +21,6 @@ std::optional<CommandResult> dispatchCommand(std::string_view command, std::stri
 
 // What the bridge sends back: a declined call becomes
 // "Command {command} not found".
-CommandResult answerCommandCall(std::string_view command, std::string_view argsJson,
-                                const AppContext& app);
+CommandResult answerCommandCall(std::string_view command, std::string_view argsJson, const AppContext& app);
 
 }  // namespace lindra

@@ -22,6 +22,13 @@ if ! { cmake --preset ci >/dev/null && cmake --build --preset ci; }; then
   exit 1
 fi
 
+stage "Style (clang-format, ESLint, Prettier)"
+{
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror &&
+    (cd ui && npx eslint .) &&
+    npx prettier --check .
+} || failed_stages+=("style")
+
 stage "Host unit tests (CTest)"
 ctest --preset ci --output-junit "$RESULTS/ctest.xml" -j2 || failed_stages+=("ctest")
 

@@ -12,9 +12,9 @@
 namespace lindra::print {
 
 struct PrintResult {
-  std::string target;    // "{ip}:{port}"
+  std::string target;  // "{ip}:{port}"
   std::uint64_t bytes = 0;
-  std::string message;   // "Print data sent to {address} ({bytes} bytes)"
+  std::string message;  // "Print data sent to {address} ({bytes} bytes)"
 };
 
 // JSON object text with keys in the order "target", "bytes", "message".
