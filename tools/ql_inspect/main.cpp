@@ -1,6 +1,7 @@
 // ql-inspect: checks a recorded QL raster stream, prints its header fields and
 // writes the printed dots as an image that reads like the label.
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,9 +30,7 @@ int fail(const std::string& message) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   std::string streamPath;
   std::string pngPath;
   std::string pbmPath;
@@ -75,4 +74,15 @@ int main(int argc, char** argv) {
     if (auto error = lindra::qlinspect::writePbm(pbmPath, image)) return fail(*error);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A stream too large for memory must still end with a one-line message.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    return fail(error.what());
+  }
 }
