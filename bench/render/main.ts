@@ -2,6 +2,19 @@
 import { defaultSettings, prepareLabel, type LabelSettings } from "../../ui/settings";
 import { drawQrSymbol, drawSingleLine, drawTopBlock, renderLabel } from "../../ui/render";
 import { encodeQrCode } from "../../ui/render/qr";
+import { QR_PAINTINGS } from "./qr-painting";
+
+/** The host's printed-dot rule (alpha ≥ 8 and 299R + 587G + 114B ≤ 179999) over a raster. */
+function printedDots(ctx: CanvasRenderingContext2D): Uint8Array {
+  const { data } = ctx.getImageData(0, 0, ctx.canvas.width, ctx.canvas.height);
+  const dots = new Uint8Array(data.length / 4);
+  for (let i = 0; i < dots.length; i++) {
+    const j = i * 4;
+    dots[i] =
+      data[j + 3] >= 8 && 299 * data[j] + 587 * data[j + 1] + 114 * data[j + 2] <= 179999 ? 1 : 0;
+  }
+  return dots;
+}
 
 interface Figure {
   name: string;
@@ -73,10 +86,62 @@ async function run(): Promise<void> {
     time("one 2,000-character word: drawing", 60, () => renderLabel(canvas, oneWord)),
     time("one 2,000-character word: top block", 60, () => drawTopBlock(ctx, oneWord)),
   ];
+  // The worst case's symbol (version 39 or so) painted each way, on a cleared raster.
+  const symbol = encodeQrCode(worst.qrText)!;
+  const place = { x: worst.qrX, y: worst.qrY, size: worst.qrSize };
+  for (const [name, paint] of Object.entries(QR_PAINTINGS)) {
+    figures.push(
+      time(`worst QR (v${symbol.version}) painting: ${name}`, 60, () => {
+        renderLabel(canvas, defaults);
+        paint(ctx, symbol, place);
+      }),
+    );
+    // Reading one pixel back makes the engine rasterize what was recorded.
+    figures.push(
+      time(`  ${name}, rasterized`, 60, () => {
+        renderLabel(canvas, defaults);
+        paint(ctx, symbol, place);
+        ctx.getImageData(0, 0, 1, 1);
+      }),
+    );
+  }
+  // How many printed dots each way changes against one square per module.
+  const differences: string[] = [];
+  for (const [label, name] of [
+    [defaults, "default"],
+    [worst, "worst"],
+  ] as const) {
+    const sym = encodeQrCode(label.qrText)!;
+    const at = { x: 20, y: 20.4, size: label.qrSize };
+    const dotsOf = (paint: (typeof QR_PAINTINGS)["perModule"]) => {
+      const c = document.createElement("canvas");
+      c.width = c.height = Math.ceil(at.size) + 40;
+      const cx = c.getContext("2d", { willReadFrequently: true })!;
+      cx.fillStyle = "#ffffff";
+      cx.fillRect(0, 0, c.width, c.height);
+      paint(cx, sym, at);
+      return printedDots(cx);
+    };
+    const reference = dotsOf(QR_PAINTINGS.perModule);
+    const printed = reference.reduce((a, b) => a + b, 0);
+    for (const [option, paint] of Object.entries(QR_PAINTINGS)) {
+      const dots = dotsOf(paint);
+      let differing = 0;
+      for (let i = 0; i < dots.length; i++) if (dots[i] !== reference[i]) differing++;
+      differences.push(`${name} symbol (${printed} printed dots): ${option} changes ${differing}`);
+    }
+  }
+  figures.push(
+    time("default label (baseline of the rows above)", 60, () => renderLabel(canvas, defaults)),
+    time("  rasterized", 60, () => {
+      renderLabel(canvas, defaults);
+      ctx.getImageData(0, 0, 1, 1);
+    }),
+  );
   renderLabel(canvas, new URLSearchParams(location.search).has("worst") ? worst : defaults);
   const png = canvas.toDataURL("image/png");
   document.getElementById("out")!.textContent = JSON.stringify(figures, null, 2);
-  (window as unknown as { benchResults: unknown }).benchResults = { figures, png };
+  (window as unknown as { benchResults: unknown }).benchResults = { figures, png, differences };
 }
 
 // Started after the load event so that the page counts as loaded while the figures are taken.

@@ -40,12 +40,13 @@ try {
     { timeout: 120_000 },
   );
   const handle = await page.waitForFunction(() => window.benchResults, null, { timeout: 120_000 });
-  const { figures, png } = await handle.jsonValue();
+  const { figures, png, differences } = await handle.jsonValue();
   for (const f of figures) {
     console.log(
       `${f.name.padEnd(36)} median ${f.medianMs.toFixed(3)} ms   p90 ${f.p90Ms.toFixed(3)} ms   (${f.runs} runs)`,
     );
   }
+  for (const line of differences) console.log(line);
   if (pngArg > 0) writeFileSync(process.argv[pngArg + 1], Buffer.from(png.split(",")[1], "base64"));
 } finally {
   await browser.close();
