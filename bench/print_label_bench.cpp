@@ -13,6 +13,7 @@
 #include "print/print_label.h"
 #include "print/raster_job.h"
 #include "print/request_check.h"
+#include "print/request_reader.h"
 
 namespace {
 
@@ -70,8 +71,17 @@ const std::string& argumentsText() {
   return text;
 }
 
-// What the bridge does for print_label, minus sending.
-print::RasterJob hostSide(simdjson::dom::parser& parser, const std::string& text) {
+// What the bridge does for print_label, minus sending: the one-pass reader.
+print::RasterJob hostSide(const std::string& text) {
+  print::PrintRequest request;
+  if (!print::readPrintArgumentsInOnePass(text, request)) std::abort();
+  if (print::checkPrintRequest(request)) std::abort();
+  const print::MediaGeometry geometry = print::selectMediaGeometry(request.config);
+  return print::buildRasterJob(request, geometry);
+}
+
+// The same through a parsed document, the path that refusals take.
+print::RasterJob hostSideThroughDocument(simdjson::dom::parser& parser, const std::string& text) {
   simdjson::dom::element root;
   if (parser.parse(text.data(), text.size()).get(root)) std::abort();
   simdjson::dom::element value;
@@ -83,25 +93,48 @@ print::RasterJob hostSide(simdjson::dom::parser& parser, const std::string& text
   return print::buildRasterJob(request, geometry);
 }
 
-void BM_PrintLabelHostSide(benchmark::State& state) {
+template <typename Run>
+void measureHostSide(benchmark::State& state, Run run) {
   const std::string& text = argumentsText();
-  simdjson::dom::parser parser;  // kept between calls, as the bridge does
-  benchmark::DoNotOptimize(hostSide(parser, text));
+  benchmark::DoNotOptimize(run(text));  // buffers grown once, as between bridge calls
   std::size_t streamBytes = 0;
   for (auto _ : state) {
-    print::RasterJob job = hostSide(parser, text);
+    print::RasterJob job = run(text);
     streamBytes = job.size();
     benchmark::DoNotOptimize(job.data());
   }
   const std::size_t before = allocations.load();
   const std::size_t bytesBefore = allocatedBytes.load();
-  benchmark::DoNotOptimize(hostSide(parser, text));
+  benchmark::DoNotOptimize(run(text));
   state.counters["json_bytes"] = static_cast<double>(text.size());
   state.counters["stream_bytes"] = static_cast<double>(streamBytes);
   state.counters["allocs_per_run"] = static_cast<double>(allocations.load() - before);
   state.counters["alloc_bytes_per_run"] = static_cast<double>(allocatedBytes.load() - bytesBefore);
 }
+
+void BM_PrintLabelHostSide(benchmark::State& state) {
+  measureHostSide(state, [](const std::string& text) { return hostSide(text); });
+}
 BENCHMARK(BM_PrintLabelHostSide)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+
+void BM_PrintLabelHostSideThroughDocument(benchmark::State& state) {
+  simdjson::dom::parser parser;  // kept between calls, as the bridge does
+  measureHostSide(state, [&](const std::string& text) { return hostSideThroughDocument(parser, text); });
+}
+BENCHMARK(BM_PrintLabelHostSideThroughDocument)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(false);
+
+void BM_ReadArgumentsInOnePass(benchmark::State& state) {
+  const std::string& text = argumentsText();
+  for (auto _ : state) {
+    print::PrintRequest request;
+    if (!print::readPrintArgumentsInOnePass(text, request)) std::abort();
+    benchmark::DoNotOptimize(request.imageData.data());
+  }
+}
+BENCHMARK(BM_ReadArgumentsInOnePass)->Unit(benchmark::kMillisecond);
 
 void BM_ParseArguments(benchmark::State& state) {
   const std::string& text = argumentsText();

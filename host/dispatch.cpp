@@ -8,6 +8,7 @@
 #include "json_read.h"
 #include "print/print_label.h"
 #include "print/printer_link.h"
+#include "print/request_reader.h"
 #include "settings_file.h"
 
 namespace lindra {
@@ -116,8 +117,14 @@ std::optional<CommandResult> dispatchCommand(std::string_view command, std::stri
   // load_config takes no arguments, so whatever was sent is not even parsed.
   if (*matched == Command::LoadConfig) return runLoadConfig(app);
 
-  // One parser per thread keeps its buffers between calls; a print request
-  // carries megabytes of pixel numbers.
+  // A print request carries megabytes of pixel numbers: a well-formed one is
+  // read in one pass; anything else is refused below, with the same messages.
+  if (*matched == Command::PrintLabel) {
+    print::PrintRequest request;
+    if (print::readPrintArgumentsInOnePass(argsJson, request)) return print::printLabel(request);
+  }
+
+  // One parser per thread keeps its buffers between calls.
   thread_local simdjson::dom::parser parser;
   if (isBlank(argsJson)) argsJson = "{}";  // a call without arguments
   simdjson::dom::element root;

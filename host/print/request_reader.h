@@ -7,6 +7,7 @@
 // per field, in declaration order. readPrintRequest is declared in
 // print/print_label.h.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "json_read.h"
@@ -18,5 +19,14 @@ json::Reason readLabelConfig(json::Element value, LabelConfig& out);
 
 // An array of integers 0 to 255, at most kMaxImageBytes long.
 json::Reason readImageData(json::Element value, std::vector<std::uint8_t>& out);
+
+// Reads print_label's `request` straight from the arguments text in one pass,
+// without building a document: the fast path for the megabytes of pixel
+// numbers. True only when the whole text is valid JSON (every skipped value
+// included) and the request reads without a problem; `out` then holds exactly
+// what parsing the text and readPrintRequest would give. Anything else,
+// refusals included, gives false and leaves `out` unspecified: the caller then
+// takes the parsed-document path, which owns every message.
+bool readPrintArgumentsInOnePass(std::string_view argumentsJson, PrintRequest& out);
 
 }  // namespace lindra::print

@@ -78,6 +78,24 @@ TEST(DispatchTest, RefusesTextThatIsNotJson) {
   }
 }
 
+// print_label reads a well-formed request in one pass; whatever is wrong with
+// the text, before, inside or after the request, is still refused as a whole.
+TEST(DispatchTest, PrintLabelRefusesMalformedTextAnywhere) {
+  const std::string request =
+      R"({"config":{"printerIp":"127.0.0.1","printerPort":9,"designHeightInches":1,"dpi":300,)"
+      R"("media":"m","autoCut":true,"continuousFeedMarginDots":0},"imageData":[0,0,0,255],"width":1,"height":1})";
+  for (const std::string& args :
+       {R"({"extra":[nul],"request":)" + request + "}", R"({"request":)" + request + R"(,"extra":"\x"})",
+        R"({"request":)" + request + "} x", R"({"request":)" + request,
+        R"({"request":)" + request + R"(,"extra":[1,2})"}) {
+    SCOPED_TRACE(args);
+    const CommandResult result = answerCommandCall("print_label", args, AppContext{});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.json.rfind(R"("invalid args for command `print_label`: not valid JSON)", 0), 0u)
+        << result.json;
+  }
+}
+
 TEST(DispatchTest, WrapsTheRequestReadersReason) {
   const CommandResult result = answerCommandCall("print_label", R"({"request":{"width":1}})", AppContext{});
   EXPECT_FALSE(result.ok);

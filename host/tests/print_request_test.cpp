@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -160,6 +162,142 @@ TEST(PrintRequestReading, RefusesWithTheFirstProblemFound) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(readError(c.text), c.message) << c.name << ": " << c.text;
+  }
+}
+
+// What the bridge's document path reads from the arguments text: the request
+// under the last "request" key, or nothing when any step refuses.
+std::optional<PrintRequest> readThroughDocument(std::string_view arguments) {
+  simdjson::dom::parser parser;
+  simdjson::dom::object object;
+  if (parser.parse(simdjson::padded_string(arguments)).get(object)) return std::nullopt;
+  std::optional<simdjson::dom::element> value;
+  for (auto field : object) {
+    if (field.key == "request") value = field.value;
+  }
+  PrintRequest request;
+  if (!value || readPrintRequest(*value, request)) return std::nullopt;
+  return request;
+}
+
+void expectSameRequest(const PrintRequest& got, const PrintRequest& want) {
+  EXPECT_EQ(got.config.printerIp, want.config.printerIp);
+  EXPECT_EQ(got.config.printerPort, want.config.printerPort);
+  // Bit for bit: -0 read as an integer must stay +0.0.
+  EXPECT_EQ(std::signbit(got.config.designHeightInches), std::signbit(want.config.designHeightInches));
+  EXPECT_EQ(got.config.designHeightInches, want.config.designHeightInches);
+  EXPECT_EQ(got.config.dpi, want.config.dpi);
+  EXPECT_EQ(got.config.media, want.config.media);
+  EXPECT_EQ(got.config.autoCut, want.config.autoCut);
+  EXPECT_EQ(got.config.continuousFeedMarginDots, want.config.continuousFeedMarginDots);
+  EXPECT_EQ(got.imageData, want.imageData);
+  EXPECT_EQ(got.width, want.width);
+  EXPECT_EQ(got.height, want.height);
+}
+
+enum class OnePass { Reads, Declines, Either };
+
+struct OnePassCase {
+  std::string name;
+  std::string arguments;
+  OnePass expected;
+};
+
+// The one-pass reader may only answer when the document path would read the
+// very same request; everything else (bad JSON anywhere, any refusal) must be
+// left to the document path, which owns the messages.
+TEST(PrintRequestOnePass, ReadsOnlyWhatTheDocumentPathReadsTheSame) {
+  const std::string request = requestText();
+  auto args = [](std::string_view before, std::string_view requestValue, std::string_view after = "") {
+    return "{" + std::string(before) + "\"request\":" + std::string(requestValue) + std::string(after) + "}";
+  };
+  auto withConfig = [](std::string_view from, std::string_view to) {
+    std::string text(kConfig);
+    text.replace(text.find(from), from.size(), to);
+    return requestText(text);
+  };
+  const OnePassCase cases[] = {
+      {"plain request", args("", request), OnePass::Reads},
+      {"whole settings record and extra arguments",
+       args(R"("extra":[1,-2.5e3,"x\u00fc",true,false,null,{"a":{}}],)",
+            requestText(R"({"topText":{"text":"A","bold":true},"printerIp":"p","printerPort":1,)"
+                        R"("designHeightInches":-0.0,"dpi":4294967295,"media":"","autoCut":true,)"
+                        R"("continuousFeedMarginDots":65535,"qr":null})"),
+            R"(,"z":"\"\\\/\b\f\n\r\t")"),
+       OnePass::Reads},
+      {"array forms", args("", R"([["h",1,2,3,"m",false,4],[0,255],18446744073709551615,0])"),
+       OnePass::Reads},
+      {"escaped key names",
+       args("",
+            R"({"con\u0066ig":)" + std::string(kConfig) + R"(,"imageData":[],"\u0077idth":1,"height":1})"),
+       OnePass::Reads},
+      {"whitespace everywhere", " \n\t{ \"request\" :\r\n" + request + " } \n", OnePass::Reads},
+      {"repeated keys keep their last value",
+       args(R"("request":5,)", requestText(kConfig, R"("imageData":[1],"width":2,"width":3,"height":4)")),
+       OnePass::Either},
+      {"an earlier bad value of a repeated key",
+       args("", requestText(kConfig, R"("imageData":[],"width":"x","width":1,"height":1)")), OnePass::Either},
+      {"integer designHeightInches", args("", withConfig("1.5", "1")), OnePass::Reads},
+      {"minus zero", args("", withConfig("\"designHeightInches\":1.5", "\"designHeightInches\":-0")),
+       OnePass::Either},
+      {"minus zero in an unsigned field", args("", withConfig("9100", "-0")), OnePass::Either},
+      {"big integer skipped", args(R"("n":123456789012345678901234567890,)", request), OnePass::Either},
+      {"large negative skipped", args(R"("n":-9223372036854775809,)", request), OnePass::Either},
+      {"deeply nested skipped value",
+       args("\"deep\":" + std::string(200, '[') + std::string(200, ']') + ",", request), OnePass::Either},
+      // Malformed text is refused wherever it stands.
+      {"bad atom inside a skipped value", args(R"("extra":[{"x":nul}],)", request), OnePass::Declines},
+      {"truex", args(R"("extra":truex,)", request), OnePass::Declines},
+      {"bad number skipped", args(R"("extra":01,)", request), OnePass::Declines},
+      {"number too large for a double", args(R"("extra":1e400,)", request), OnePass::Declines},
+      {"bad escape in a skipped string", args(R"("extra":"\x",)", request), OnePass::Declines},
+      {"bad escape in an unknown key", args(R"("\q":1,)", request), OnePass::Declines},
+      {"lone surrogate escape", args(R"("extra":"\ud800",)", request), OnePass::Either},
+      {"control character in a string", args("\"extra\":\"a\tb\",", request), OnePass::Declines},
+      {"invalid UTF-8", args("\"extra\":\"\xff\",", request), OnePass::Declines},
+      {"missing comma after the request", args("", request, R"( "extra":1)"), OnePass::Declines},
+      {"trailing comma", args("", request, ","), OnePass::Declines},
+      {"malformed after the request", args("", request, R"(,"extra":[1,2)"), OnePass::Declines},
+      {"text after the object", args("", request) + " x", OnePass::Declines},
+      {"second object after the first", args("", request) + "{}", OnePass::Declines},
+      {"closing brace missing", args("", request).substr(0, args("", request).size() - 1), OnePass::Declines},
+      {"unclosed string at the end", args("", request) + "\"", OnePass::Declines},
+      {"bad element in imageData",
+       args("", requestText(kConfig, R"("imageData":[1,2x],"width":1,"height":1)")), OnePass::Declines},
+      {"missing comma in imageData",
+       args("", requestText(kConfig, R"("imageData":[1 2],"width":1,"height":1)")), OnePass::Declines},
+      {"empty element in imageData",
+       args("", requestText(kConfig, R"("imageData":[1,,2],"width":1,"height":1)")), OnePass::Declines},
+      // Refusals of the reader or the bridge.
+      {"no request key", R"({"Request":{}})", OnePass::Declines},
+      {"arguments not an object", "[" + request + "]", OnePass::Declines},
+      {"missing field", args("", requestText(kConfig, R"("imageData":[],"width":1)")), OnePass::Declines},
+      {"config lacks autoCut", args("", withConfig(R"("autoCut":false,)", "")), OnePass::Declines},
+      {"printerPort 70000", args("", withConfig("9100", "70000")), OnePass::Declines},
+      {"dpi 300.0", args("", withConfig("\"dpi\":300", "\"dpi\":300.0")), OnePass::Declines},
+      {"imageData 256", args("", requestText(kConfig, R"("imageData":[256],"width":1,"height":1)")),
+       OnePass::Declines},
+      {"imageData 1.0", args("", requestText(kConfig, R"("imageData":[1.0],"width":1,"height":1)")),
+       OnePass::Declines},
+      {"imageData not an array", args("", requestText(kConfig, R"("imageData":{},"width":1,"height":1)")),
+       OnePass::Declines},
+      {"short request array", args("", R"([{}, [], 1])"), OnePass::Declines},
+      {"long config array", args("", R"([["h",1,2,3,"m",false,4,5],[],1,1])"), OnePass::Declines},
+      {"request as text", args("", R"("request")"), OnePass::Declines},
+      {"a later request lacking a field", args("", request, R"(,"request":{"width":1})"), OnePass::Declines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + ": " + c.arguments);
+    PrintRequest fast;
+    const bool read = readPrintArgumentsInOnePass(c.arguments, fast);
+    const std::optional<PrintRequest> document = readThroughDocument(c.arguments);
+    if (c.expected != OnePass::Either) {
+      EXPECT_EQ(read, c.expected == OnePass::Reads);
+    }
+    if (read) {
+      ASSERT_TRUE(document.has_value()) << "read in one pass what the document path refuses";
+      expectSameRequest(fast, *document);
+    }
   }
 }
 
