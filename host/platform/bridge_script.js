@@ -20,14 +20,21 @@
   // Shorter plain arrays are not worth scanning for the fast path.
   const PLAIN_FAST_PATH_MIN_LENGTH = 1024;
 
-  // "N," for each byte value N, 4 bytes a value, and its length with the comma.
-  const CODES = new Uint8Array(256 * 4);
+  // "N," for each byte value N as one little-endian 32-bit word (unused bytes
+  // zero), and its length with the comma: one store writes a whole value.
+  const CODES = new Uint32Array(256);
   const CODE_LENGTHS = new Uint8Array(256);
   for (let value = 0; value < 256; value += 1) {
     const text = value + ",";
-    for (let k = 0; k < text.length; k += 1) CODES[value * 4 + k] = text.charCodeAt(k);
+    let word = 0;
+    for (let k = text.length - 1; k >= 0; k -= 1) word = word * 256 + text.charCodeAt(k);
+    CODES[value] = word;
     CODE_LENGTHS[value] = text.length;
   }
+
+  // The last large call body, kept for the next one once the host has answered
+  // (the label image gives a body of several megabytes a print).
+  let spareBody = null;
 
   function isTypedArray(value) {
     return ArrayBuffer.isView(value) && !(value instanceof DataViewType);
@@ -105,17 +112,14 @@
 
   // Writes "[a,b,...]"; each value is written with a comma after it, and the
   // last comma becomes the closing bracket.
-  function writeByteValues(array, out, start) {
+  // `view` is a DataView over `out`; `out` has room for 4 bytes a value plus 2.
+  function writeByteValues(array, out, view, start) {
     let p = start;
     out[p++] = 0x5b; // [
     const length = array.length;
     for (let i = 0; i < length; i += 1) {
       const value = array[i];
-      const at = value * 4;
-      out[p] = CODES[at];
-      out[p + 1] = CODES[at + 1];
-      out[p + 2] = CODES[at + 2];
-      out[p + 3] = CODES[at + 3];
+      view.setUint32(p, CODES[value], true);
       p += CODE_LENGTHS[value];
     }
     if (length === 0) p += 1;
@@ -123,14 +127,30 @@
     return p;
   }
 
-  // UTF-8 bytes of prefix followed by the JSON text of args.
+  // A body buffer of at least `size` bytes: the spare one when it is free and
+  // large enough. It is handed back by releaseBody once its call has answered.
+  function takeBody(size) {
+    if (spareBody !== null && spareBody.length >= size) {
+      const body = spareBody;
+      spareBody = null;
+      return body;
+    }
+    return new Uint8Array(size);
+  }
+
+  function releaseBody(body) {
+    if (spareBody === null || spareBody.length < body.length) spareBody = body;
+  }
+
+  // UTF-8 bytes of prefix followed by the JSON text of args, as `body`; `buffer`
+  // is the pooled buffer under it, or null.
   function encodeCall(prefix, args) {
     const found = [];
     const tokenPrefix = "\u0001lindra-array-" + randomNonce() + "-";
     const substituted = substituteArrays(args, found, tokenPrefix, new Set());
     const text = JSON.stringify(substituted);
     if (text === undefined) throw new TypeError("command arguments cannot be written as JSON");
-    if (found.length === 0) return textEncoder.encode(prefix + text);
+    if (found.length === 0) return { body: textEncoder.encode(prefix + text), buffer: null };
 
     // Split the text around the quoted tokens; each array's JSON replaces one.
     const pieces = []; // encoded text, or an array of byte values to write
@@ -160,17 +180,18 @@
     }
     addText(head + text.slice(from));
 
-    const out = new Uint8Array(size);
+    const out = takeBody(size);
+    const view = new DataViewType(out.buffer, out.byteOffset, out.byteLength);
     let p = 0;
     for (const piece of pieces) {
       if (piece.values) {
-        p = writeByteValues(piece.values, out, p);
+        p = writeByteValues(piece.values, out, view, p);
       } else {
         out.set(piece.bytes, p);
         p += piece.bytes.length;
       }
     }
-    return out.subarray(0, p);
+    return { body: out.subarray(0, p), buffer: out };
   }
 
   function decodeAnswer(answer) {
@@ -185,20 +206,31 @@
 
   function invoke(command, args, options) {
     void options; // passed through by the interface; the host takes none
-    let body;
+    let encoded;
     try {
-      body = encodeCall(JSON.stringify(String(command)) + "\n", args === undefined ? {} : args);
+      encoded = encodeCall(JSON.stringify(String(command)) + "\n", args === undefined ? {} : args);
     } catch (error) {
       return Promise.reject(describe(error));
     }
+    // The buffer is reused only after the host has answered, when the body has
+    // surely been sent, whatever the fetch does with it meanwhile.
+    const release = () => {
+      if (encoded.buffer !== null) releaseBody(encoded.buffer);
+    };
     return fetchCall(CALL_URL, {
       method: "POST",
       headers: { "Content-Type": CALL_CONTENT_TYPE },
-      body,
+      body: encoded.body,
       cache: "no-store",
     }).then(
-      (response) => response.text().then(decodeAnswer),
-      (error) => Promise.reject("The host did not answer: " + describe(error)),
+      (response) => {
+        release();
+        return response.text().then(decodeAnswer);
+      },
+      (error) => {
+        release();
+        return Promise.reject("The host did not answer: " + describe(error));
+      },
     );
   }
 

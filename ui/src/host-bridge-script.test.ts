@@ -127,6 +127,43 @@ describe("hostBridge call body", () => {
     expect(sent.map((call) => call.body)).toEqual(['"load_Config "\n{}', '"line\\nbreak"\n{}']);
   });
 
+  it("keeps each body intact until its answer, across calls that overlap or follow", async () => {
+    // This fetch keeps the body it was given and reads it only when it answers.
+    const window: Record<string, unknown> = { DataView, crypto: globalThis.crypto };
+    const pending: { body: Uint8Array; answer: () => void }[] = [];
+    const received: string[] = [];
+    window.fetch = (_url: string, init: { body: Uint8Array }) =>
+      new Promise((resolve) => {
+        pending.push({
+          body: init.body,
+          answer: () => {
+            received.push(new TextDecoder().decode(init.body));
+            resolve({ text: async () => '1"ok"' });
+          },
+        });
+      });
+    new Function("window", source)(window);
+    const bridge = window.hostBridge as { invoke(c: string, a: unknown): Promise<unknown> };
+    const calls = [
+      { imageData: bytes(6000, 3) },
+      { imageData: bytes(5000, 11) },
+      { imageData: bytes(4000, 5) },
+      { imageData: bytes(7000, 13) },
+    ];
+    // Two calls in flight at once, then two in turn, each after the one before has answered.
+    const first = bridge.invoke("print_label", calls[0]);
+    const second = bridge.invoke("print_label", calls[1]);
+    pending[1].answer();
+    pending[0].answer();
+    await Promise.all([first, second]);
+    for (const args of calls.slice(2)) {
+      const call = bridge.invoke("print_label", args);
+      pending.at(-1)!.answer();
+      await call;
+    }
+    expect(received).toEqual([1, 0, 2, 3].map((i) => `"print_label"\n${reference(calls[i])}`));
+  });
+
   it("rejects arguments that have no JSON form without calling the host", async () => {
     const { bridge, sent } = loadBridge();
     const cyclic: Record<string, unknown> = {};
