@@ -17,20 +17,12 @@ namespace {
 
 enum class Command { LoadConfig, SaveConfig, TestConnection, PrintLabel };
 
-// Names are compared whole and byte for byte; the length picks the candidates.
+// Names are compared whole and byte for byte.
 std::optional<Command> matchCommand(std::string_view name) {
-  switch (name.size()) {
-    case 15:
-      if (name == "test_connection") return Command::TestConnection;
-      break;
-    case 11:
-      if (name == "load_config") return Command::LoadConfig;
-      if (name == "save_config") return Command::SaveConfig;
-      if (name == "print_label") return Command::PrintLabel;
-      break;
-    default:
-      break;
-  }
+  if (name == "load_config") return Command::LoadConfig;
+  if (name == "save_config") return Command::SaveConfig;
+  if (name == "test_connection") return Command::TestConnection;
+  if (name == "print_label") return Command::PrintLabel;
   return std::nullopt;
 }
 

@@ -84,23 +84,24 @@ Reason readUnsigned(Element value, std::uint64_t max, std::string_view typeName,
   }
 }
 
-Reason readU16(Element value, std::uint16_t& out) {
+namespace {
+
+// Reads an unsigned number bounded by the range of the narrower type it lands in.
+template <typename Narrow>
+Reason readNarrowUnsigned(Element value, std::string_view typeName, Narrow& out) {
   std::uint64_t number = 0;
-  if (auto reason = readUnsigned(value, std::numeric_limits<std::uint16_t>::max(), "u16", number)) {
+  if (auto reason = readUnsigned(value, std::numeric_limits<Narrow>::max(), typeName, number)) {
     return reason;
   }
-  out = static_cast<std::uint16_t>(number);
+  out = static_cast<Narrow>(number);
   return std::nullopt;
 }
 
-Reason readU32(Element value, std::uint32_t& out) {
-  std::uint64_t number = 0;
-  if (auto reason = readUnsigned(value, std::numeric_limits<std::uint32_t>::max(), "u32", number)) {
-    return reason;
-  }
-  out = static_cast<std::uint32_t>(number);
-  return std::nullopt;
-}
+}  // namespace
+
+Reason readU16(Element value, std::uint16_t& out) { return readNarrowUnsigned(value, "u16", out); }
+
+Reason readU32(Element value, std::uint32_t& out) { return readNarrowUnsigned(value, "u32", out); }
 
 Reason readU64(Element value, std::uint64_t& out) {
   return readUnsigned(value, std::numeric_limits<std::uint64_t>::max(), "u64", out);

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "os_error.h"
+
 namespace lindra {
 
 namespace fs = std::filesystem;
@@ -19,10 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "config.properties";
-
-std::string osError(int code) {
-  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
 
 std::string describe(const std::error_code& error) { return osError(error.value()); }
 

@@ -7,25 +7,14 @@
 //   LINDRA_BIN=build/<dir>/lindra npx vite-node bench/workspace/print-breakdown-bench.ts
 // PRINT_ROUNDS (default 30) sets the number of prints; the first WARM_UP (default 5) are dropped.
 import { startLindra } from "../../tests/e2e/rig/lindra";
+import { workspacePage } from "../../tests/e2e/rig/page";
 import { startStandin } from "../../tests/e2e/rig/standin";
-import { type WebDriverSession } from "../../tests/e2e/rig/webdriver";
 
 const ROUNDS = Number(process.env.PRINT_ROUNDS ?? 30);
 const WARM_UP = Number(process.env.WARM_UP ?? 5);
 
 const sorted = (values: number[]) => [...values].sort((a, b) => a - b);
 const median = (values: number[]) => sorted(values)[Math.floor(values.length / 2)];
-
-function fill(session: WebDriverSession, caption: string, value: string) {
-  return session.execute<void>(
-    `const field = [...document.querySelectorAll(".field")]
-       .find((f) => f.querySelector("span").textContent === arguments[0]);
-     const input = field.querySelector("input, textarea");
-     input.value = arguments[1];
-     input.dispatchEvent(new Event("input", { bubbles: true }));`,
-    [caption, value],
-  );
-}
 
 // Wraps getImageData, the bridge's last step of encoding (subarray of the body) and
 // Response.text, each noting the time in window.__printNotes.
@@ -66,8 +55,9 @@ async function main() {
   const printer = await startStandin();
   try {
     const session = lindra.session;
-    await fill(session, "Printer IP", "127.0.0.1");
-    await fill(session, "Raw TCP port", String(printer.port));
+    const page = workspacePage(session);
+    await page.fill("Printer IP", "127.0.0.1");
+    await page.fill("Raw TCP port", String(printer.port));
     await session.execute<void>(INSTRUMENT);
     const rows: Record<string, number>[] = [];
     for (let i = 1; i <= ROUNDS; i += 1) {

@@ -4,10 +4,11 @@
 //   - cold start to the first painted preview (goal <= 500 ms).
 // Build first (e.g. cmake --preset dev && cmake --build --preset dev), then from the repository
 // root: LINDRA_BIN=build/dev/lindra npx vite-node bench/workspace/real-program-bench.ts
-import { readdirSync, readFileSync, readlinkSync } from "node:fs";
 import { join } from "node:path";
 
 import { startLindra } from "../../tests/e2e/rig/lindra";
+import { workspacePage } from "../../tests/e2e/rig/page";
+import { processStartedAt } from "../../tests/e2e/rig/processes";
 import { startStandin } from "../../tests/e2e/rig/standin";
 import { type WebDriverSession } from "../../tests/e2e/rig/webdriver";
 
@@ -15,21 +16,6 @@ const sorted = (values: number[]) => [...values].sort((a, b) => a - b);
 const median = (values: number[]) => sorted(values)[Math.floor(values.length / 2)];
 const fmt = (ms: number) => ms.toFixed(1);
 const progress = (text: string) => process.stderr.write(`${text}\n`);
-
-function fill(session: WebDriverSession, caption: string, value: string) {
-  return session.execute<void>(
-    `const field = [...document.querySelectorAll(".field")]
-       .find((f) => f.querySelector("span").textContent === arguments[0]);
-     const input = field.querySelector("input, textarea");
-     input.value = arguments[1];
-     input.dispatchEvent(new Event("input", { bubbles: true }));`,
-    [caption, value],
-  );
-}
-
-function status(session: WebDriverSession) {
-  return session.execute<string>("return document.querySelector('.status-bar').textContent");
-}
 
 /** Clicks a button in the page and gives the wall-clock time of the click (ms since the epoch). */
 function clickAt(session: WebDriverSession, text: string) {
@@ -60,35 +46,19 @@ function clickUntilStatus(session: WebDriverSession, text: string, done: string)
   );
 }
 
-/** Start time (ms since the epoch) of the program running from `binary`, from /proc. */
-function startedAt(binary: string): number {
-  const bootSeconds = Number(readFileSync("/proc/stat", "utf8").match(/^btime (\d+)$/m)![1]);
-  for (const pid of readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
-    try {
-      if (readlinkSync(`/proc/${pid}/exe`) !== binary) continue;
-      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      const startTicks = Number(fields[19]); // field 22 of stat; ticks of 1/100 s since boot
-      return bootSeconds * 1000 + startTicks * 10;
-    } catch {
-      // a process that ended or is not ours
-    }
-  }
-  throw new Error("running lindra not found");
-}
-
 async function printDisplayedFigures(session: WebDriverSession, rounds: number) {
   const printer = await startStandin();
   try {
-    await fill(session, "Printer IP", "127.0.0.1");
-    await fill(session, "Raw TCP port", String(printer.port));
+    const page = workspacePage(session);
+    await page.fill("Printer IP", "127.0.0.1");
+    await page.fill("Raw TCP port", String(printer.port));
     const latencies: number[] = [];
     for (let i = 1; i <= rounds; i += 1) {
       const clickedAt = await clickAt(session, "Print Displayed");
       const deadline = Date.now() + 15000;
       while (printer.closed().length < i) {
         if (Date.now() > deadline)
-          throw new Error(`print ${i} did not arrive: ${await status(session)}`);
+          throw new Error(`print ${i} did not arrive: ${await page.status()}`);
         await new Promise((r) => setTimeout(r, 1));
       }
       latencies.push(Date.now() - clickedAt);
@@ -103,16 +73,17 @@ async function printDisplayedFigures(session: WebDriverSession, rounds: number) 
 async function batchFigures(session: WebDriverSession, rows: number) {
   const printer = await startStandin();
   try {
-    await fill(session, "Printer IP", "127.0.0.1");
-    await fill(session, "Raw TCP port", String(printer.port));
+    const page = workspacePage(session);
+    await page.fill("Printer IP", "127.0.0.1");
+    await page.fill("Raw TCP port", String(printer.port));
     await session.execute<void>(
       `[...document.querySelectorAll(".nav-item")].find((b) => b.textContent === "Batch").click();`,
     );
     await new Promise((r) => setTimeout(r, 100));
     const tops = Array.from({ length: rows }, (_, i) => `Part ${i + 1} of the shelf`).join("\n");
     const bottoms = Array.from({ length: rows }, (_, i) => String(i + 1)).join("\n");
-    await fill(session, "Top text rows", tops);
-    await fill(session, "Bottom text rows", bottoms);
+    await page.fill("Top text rows", tops);
+    await page.fill("Bottom text rows", bottoms);
     await session.setScriptTimeout(120000);
     const ms = await clickUntilStatus(
       session,
@@ -132,7 +103,7 @@ async function batchFigures(session: WebDriverSession, rows: number) {
 async function coldStart(): Promise<{ total: number; page: number; script: number }> {
   const lindra = await startLindra();
   try {
-    const started = startedAt(join(lindra.dirs.bin, "lindra"));
+    const started = processStartedAt(join(lindra.dirs.bin, "lindra"));
     const paintedAt = await lindra.session.executeAsync<[number, number, number]>(
       `const paint = () => performance.getEntriesByName("first-contentful-paint")[0];
        for (let i = 0; i < 200 && !paint(); i += 1) await new Promise((r) => setTimeout(r, 10));

@@ -14,17 +14,14 @@
 #include <optional>
 #include <utility>
 
+#include "os_error.h"
+
 namespace lindra::print {
 
 namespace {
 
 constexpr std::chrono::milliseconds kConnectLimit{4000};
 constexpr std::chrono::milliseconds kSendLimit{8000};
-
-// The system's description of an errno value, in the I/O layer's usual form.
-std::string osError(int code) {
-  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
 
 // Closes the descriptor when the link goes out of scope, on every path.
 class Socket {

@@ -68,13 +68,18 @@ TEST(DispatchTest, DeclinesOnlyUnknownNames) {
   EXPECT_TRUE(dispatchCommand("save_config", "{}", AppContext{}).has_value());
 }
 
+// The whole call is refused with the not-JSON reason, naming the command.
+void expectRefusedAsNotJson(const std::string& command, const std::string& args) {
+  const CommandResult result = answerCommandCall(command, args, AppContext{});
+  EXPECT_FALSE(result.ok);
+  const std::string prefix = "\"invalid args for command `" + command + "`: not valid JSON";
+  EXPECT_EQ(result.json.rfind(prefix, 0), 0u) << result.json;
+}
+
 TEST(DispatchTest, RefusesTextThatIsNotJson) {
   for (const char* args : {"{", "{\"contents\":\"a\"", "nonsense", "\"\xff\""}) {
     SCOPED_TRACE(args);
-    const CommandResult result = answerCommandCall("save_config", args, AppContext{});
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.json.rfind(R"("invalid args for command `save_config`: not valid JSON)", 0), 0u)
-        << result.json;
+    expectRefusedAsNotJson("save_config", args);
   }
 }
 
@@ -89,10 +94,7 @@ TEST(DispatchTest, PrintLabelRefusesMalformedTextAnywhere) {
         R"({"request":)" + request + "} x", R"({"request":)" + request,
         R"({"request":)" + request + R"(,"extra":[1,2})"}) {
     SCOPED_TRACE(args);
-    const CommandResult result = answerCommandCall("print_label", args, AppContext{});
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.json.rfind(R"("invalid args for command `print_label`: not valid JSON)", 0), 0u)
-        << result.json;
+    expectRefusedAsNotJson("print_label", args);
   }
 }
 

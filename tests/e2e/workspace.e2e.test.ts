@@ -14,53 +14,12 @@ import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
 import { lindraBinary, makeRunDirectories, startLindra, type RunningLindra } from "./rig/lindra";
+import { workspacePage } from "./rig/page";
 import { freeLoopbackPort } from "./rig/processes";
 import { startStandin, standinAvailable, type Standin } from "./rig/standin";
-import { type WebDriverSession } from "./rig/webdriver";
 
 const inspectBinary = join(process.env.LINDRA_BUILD_DIR ?? dirname(lindraBinary()), "ql-inspect");
 const canPrint = standinAvailable() && existsSync(inspectBinary);
-
-/** Page actions through WebDriver script execution, by caption and button text. */
-function workspacePage(session: WebDriverSession) {
-  const run = <T>(body: string, ...args: unknown[]) => session.execute<T>(body, args);
-  return {
-    // The page may still be starting: no status bar yet reads as an empty status.
-    status: () => run<string>("return document.querySelector('.status-bar')?.textContent ?? ''"),
-    pill: () => run<string>("return document.querySelector('.connection-pill')?.textContent ?? ''"),
-    click: (text: string) =>
-      run<void>(
-        `const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
-         if (!b) throw new Error("no button " + arguments[0]);
-         b.click();`,
-        text,
-      ),
-    /** Types a whole value into the control under a caption, as one input event. */
-    fill: (caption: string, value: string) =>
-      run<void>(
-        `const field = [...document.querySelectorAll(".field")]
-           .find((f) => f.querySelector("span").textContent === arguments[0]);
-         if (!field) throw new Error("no field " + arguments[0]);
-         const input = field.querySelector("input, textarea");
-         input.value = arguments[1];
-         input.dispatchEvent(new Event("input", { bubbles: true }));`,
-        caption,
-        value,
-      ),
-    /** The preview's pixels as one character per dot: "1" where the printer makes a dot. */
-    previewDots: () =>
-      run<{ width: number; height: number; dots: string }>(
-        `const canvas = document.querySelector("canvas.label-canvas");
-         const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-         let dots = "";
-         for (let i = 0; i < data.length; i += 4) {
-           const dark = data[i + 3] >= 8 && 299 * data[i] + 587 * data[i + 1] + 114 * data[i + 2] <= 179999;
-           dots += dark ? "1" : "0";
-         }
-         return { width: canvas.width, height: canvas.height, dots };`,
-      ),
-  };
-}
 
 async function waitUntil<T>(what: string, probe: () => Promise<T> | T, ok: (v: T) => boolean) {
   const deadline = Date.now() + 15000;

@@ -70,13 +70,20 @@ export function textLimitY(label: LabelSettings): number {
   return canvasHeightDots(label) - margin;
 }
 
+/** The text the QR symbol carries: the prefixed bottom text, or else the prefixed top text. */
+export function qrContent(label: LabelSettings): string {
+  return textOf(label.qrText) || textOf(label.topText.text);
+}
+
 /** The square that text keeps clear of, whether or not its symbol can be encoded. */
 export function qrAvoidBox(label: LabelSettings): QrBox | null {
   if (!label.qrEnabled) return null;
+  const size = dotsOf(label.qrSize);
+  // The square is kept clear while any of the three texts is set, as the
+  // label may be drawn before its QR text is filled in.
   const noText = [label.qrText, label.bottomText.text, label.topText.text].every(
     (t) => textOf(t) === "",
   );
-  const size = dotsOf(label.qrSize);
   if (noText || size <= 0) return null;
   return { x: dotsOf(label.qrX), y: dotsOf(label.qrY), size };
 }
@@ -119,19 +126,6 @@ function characterEnds(word: string): number[] {
     ends.push(i);
   }
   return ends;
-}
-
-function characterCount(text: string): number {
-  let pairs = 0;
-  for (let i = 0; i + 1 < text.length; i++) {
-    const code = text.charCodeAt(i);
-    const next = text.charCodeAt(i + 1);
-    if (code >= 0xd800 && code <= 0xdbff && next >= 0xdc00 && next <= 0xdfff) {
-      pairs++;
-      i++;
-    }
-  }
-  return text.length - pairs;
 }
 
 /** Prefixes up to this many characters are measured whole; longer ones are approached in steps. */
@@ -181,22 +175,21 @@ function fittingPrefix(
   return good;
 }
 
-/** Cuts `word` after the longest prefix that fits, giving the head at least one character. */
-function cutWord(measurer: TextMeasurer, font: string, word: string, width: number): WordSplit {
-  const ends = characterEnds(word);
-  const fit = fittingPrefix(measurer, font, "", word, ends, width);
-  const cut = ends[Math.max(1, fit) - 1];
-  return { head: word.slice(0, cut), tail: word.slice(cut) };
-}
-
-/** The part of `word` that goes on a line `width` wide, and what is carried to the next line. */
+/**
+ * The part of `word` that goes on a line `width` wide, and what is carried to the next line: the
+ * longest prefix that fits, but at least one character.
+ */
 export function splitWord(
   measurer: TextMeasurer,
   font: string,
   word: string,
   width: number,
 ): WordSplit {
-  return word === "" ? { head: "", tail: "" } : cutWord(measurer, font, word, width);
+  if (word === "") return { head: "", tail: "" };
+  const ends = characterEnds(word);
+  const fit = fittingPrefix(measurer, font, "", word, ends, width);
+  const cut = ends[Math.max(1, fit) - 1];
+  return { head: word.slice(0, cut), tail: word.slice(cut) };
 }
 
 /** Whether `lead` followed by the whole of `word` fits within `width`. */
@@ -290,7 +283,7 @@ function wrapParagraphs(
 ): boolean {
   const x = dotsOf(spec.x);
   const y = dotsOf(spec.y);
-  const attemptCap = Math.max(32, 3 * characterCount(text));
+  const attemptCap = Math.max(32, 3 * characterEnds(text).length);
   let attempts = 0;
   const paragraphs = text.split(PARAGRAPH_BREAK);
 
@@ -317,7 +310,7 @@ function wrapParagraphs(
         const word = words[next];
         if (line === "") {
           // A word wider than the whole span is cut; its tail waits at the front for the next line.
-          const { head, tail } = cutWord(measurer, font, word, span.width);
+          const { head, tail } = splitWord(measurer, font, word, span.width);
           line = head;
           if (tail === "") {
             next++;

@@ -1,12 +1,13 @@
 // The QR layer: the symbol scaled into its square, or an outline where it cannot be encoded.
 import type { LabelSettings } from "../settings";
+import { qrContent } from "./layout";
 import type { RasterContext } from "./measure";
 import { encodeQrCode } from "./qr";
-import { dotsOf, textOf } from "./units";
+import { dotsOf } from "./units";
 
 export function drawQrSymbol(ctx: RasterContext, label: LabelSettings): void {
   if (!label.qrEnabled) return;
-  const content = textOf(label.qrText) || textOf(label.topText.text);
+  const content = qrContent(label);
   if (content === "") return;
   const x = dotsOf(label.qrX);
   const y = dotsOf(label.qrY);

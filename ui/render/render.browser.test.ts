@@ -205,6 +205,25 @@ describe("QR symbol", () => {
     expect(inked(p, 503, 10, 694, 195)).toEqual([]);
   });
 
+  it("carries the top text, and no bottom line is drawn, when the prefixed bottom text is empty", () => {
+    const s = settings((s) => {
+      s.qrX = 500;
+      s.bottomPrefix = "";
+      s.bottomText.text = "";
+    });
+    const p = render(s);
+    expect(decode(p)).toBe(prepareLabel(s).topText.text);
+    // Below the divider, clear of the frame's edges and rounded corners.
+    expect(inked(p, 8, 216, 712, 258)).toEqual([]);
+    expect(inked(p, 42, 258, 676, 292)).toEqual([]);
+  });
+
+  it("draws nothing, and frees its square, when its size is 0", () => {
+    const zero = render(settings((s) => (s.qrSize = 0)));
+    const off = render(settings((s) => (s.qrEnabled = false)));
+    expect(differingBytes(zero.data, off.data)).toBe(0);
+  });
+
   it("is not drawn, and frees its square for text, when disabled", () => {
     const p = render(
       settings((s) => {

@@ -18,12 +18,19 @@ interface Sent {
   body: string;
 }
 
+type Bridge = { invoke(command: unknown, args?: unknown, options?: unknown): Promise<unknown> };
+
+/** Runs the script against a window whose fetch is `fetch`; gives that window. */
+function installBridge(fetch: unknown): Record<string, unknown> {
+  const window: Record<string, unknown> = { DataView, crypto: globalThis.crypto, fetch };
+  new Function("window", source)(window);
+  return window;
+}
+
 function loadBridge(answer: (sent: Sent) => string = () => '1"ok"') {
   const sent: Sent[] = [];
-  const window = {
-    DataView,
-    crypto: globalThis.crypto,
-    fetch: async (
+  const window = installBridge(
+    async (
       url: string,
       init: { method: string; headers: Record<string, string>; body: Uint8Array },
     ) => {
@@ -36,12 +43,8 @@ function loadBridge(answer: (sent: Sent) => string = () => '1"ok"') {
       sent.push(call);
       return { text: async () => answer(call) };
     },
-  } as Record<string, unknown>;
-  new Function("window", source)(window);
-  const bridge = window.hostBridge as {
-    invoke(command: unknown, args?: unknown, options?: unknown): Promise<unknown>;
-  };
-  return { bridge, sent };
+  );
+  return { bridge: window.hostBridge as Bridge, sent };
 }
 
 // What the host must receive: typed arrays as plain JSON arrays of numbers.
@@ -129,21 +132,21 @@ describe("hostBridge call body", () => {
 
   it("keeps each body intact until its answer, across calls that overlap or follow", async () => {
     // This fetch keeps the body it was given and reads it only when it answers.
-    const window: Record<string, unknown> = { DataView, crypto: globalThis.crypto };
     const pending: { body: Uint8Array; answer: () => void }[] = [];
     const received: string[] = [];
-    window.fetch = (_url: string, init: { body: Uint8Array }) =>
-      new Promise((resolve) => {
-        pending.push({
-          body: init.body,
-          answer: () => {
-            received.push(new TextDecoder().decode(init.body));
-            resolve({ text: async () => '1"ok"' });
-          },
-        });
-      });
-    new Function("window", source)(window);
-    const bridge = window.hostBridge as { invoke(c: string, a: unknown): Promise<unknown> };
+    const window = installBridge(
+      (_url: string, init: { body: Uint8Array }) =>
+        new Promise((resolve) => {
+          pending.push({
+            body: init.body,
+            answer: () => {
+              received.push(new TextDecoder().decode(init.body));
+              resolve({ text: async () => '1"ok"' });
+            },
+          });
+        }),
+    );
+    const bridge = window.hostBridge as Bridge;
     const calls = [
       { imageData: bytes(6000, 3) },
       { imageData: bytes(5000, 11) },
@@ -201,13 +204,17 @@ describe("hostBridge answers", () => {
     expect(outcome).toEqual(expected);
   });
 
+  it("rejects with a text when the host cannot be reached", async () => {
+    const window = installBridge(async () => {
+      throw new TypeError("Load failed");
+    });
+    await expect((window.hostBridge as Bridge).invoke("load_config", {})).rejects.toBe(
+      "The host did not answer: Load failed",
+    );
+  });
+
   it("cannot be replaced by the page", () => {
-    const window: Record<string, unknown> = {
-      DataView,
-      crypto: globalThis.crypto,
-      fetch: () => undefined,
-    };
-    new Function("window", source)(window);
+    const window = installBridge(() => undefined);
     const original = window.hostBridge;
     expect(() => {
       "use strict";

@@ -1,4 +1,5 @@
 import type { LabelSettings } from "../settings";
+import { storedText } from "./numberText";
 import { SectionTitle } from "./SectionTitle";
 
 interface BatchPanelProps {
@@ -7,10 +8,6 @@ interface BatchPanelProps {
   clampedIndex: number;
   update: (fields: Partial<LabelSettings>) => void;
   setBatchIndex: (index: number) => void;
-}
-
-function rowsText(value: unknown): string {
-  return value === undefined || value === null ? "" : String(value);
 }
 
 export function BatchPanel({
@@ -31,14 +28,14 @@ export function BatchPanel({
         <label class="field">
           <span>Top text rows</span>
           <textarea
-            value={rowsText(settings.batchTopRows)}
+            value={storedText(settings.batchTopRows)}
             onInput={(event) => update({ batchTopRows: event.currentTarget.value })}
           />
         </label>
         <label class="field">
           <span>Bottom text rows</span>
           <textarea
-            value={rowsText(settings.batchBottomRows)}
+            value={storedText(settings.batchBottomRows)}
             onInput={(event) => update({ batchBottomRows: event.currentTarget.value })}
           />
         </label>

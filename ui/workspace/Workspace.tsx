@@ -22,6 +22,12 @@ import { TextPanel } from "./TextPanel";
 import { useSettingsPersistence } from "./useSettingsPersistence";
 import "./workspace.css";
 
+/** The text block and prefix each text section edits. */
+const TEXT_PANELS = {
+  "Top Text": { block: "topText", prefixKey: "topPrefix" },
+  "Bottom Text": { block: "bottomText", prefixKey: "bottomPrefix" },
+} as const;
+
 export interface WorkspaceProps {
   /** How host commands are called; the injected bridge unless a test supplies its own. */
   invoke?: Invoke;
@@ -104,26 +110,18 @@ export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
               {section === "Printer" && (
                 <PrinterPanel settings={settings} mediaProfile={mediaProfile} update={update} />
               )}
-              {section === "Top Text" && (
+              {(section === "Top Text" || section === "Bottom Text") && (
                 <TextPanel
-                  title="Top Text"
-                  block="topText"
-                  prefixKey="topPrefix"
-                  settings={settings}
-                  update={update}
-                  updateNested={updateBlock}
-                />
-              )}
-              {section === "Bottom Text" && (
-                <TextPanel
-                  title="Bottom Text"
-                  block="bottomText"
-                  prefixKey="bottomPrefix"
+                  key={section}
+                  title={section}
+                  {...TEXT_PANELS[section]}
                   settings={settings}
                   update={update}
                   updateNested={updateBlock}
                 >
-                  <DividerCard divider={settings.dividerLine} update={update} />
+                  {section === "Bottom Text" && (
+                    <DividerCard divider={settings.dividerLine} update={update} />
+                  )}
                 </TextPanel>
               )}
               {section === "QR Code" && <QrPanel settings={settings} update={update} />}

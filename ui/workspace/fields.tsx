@@ -1,7 +1,7 @@
 // Form controls of the editor panels. Every control writes on each change, not on blur.
 import type { ComponentChildren } from "preact";
 import { useLayoutEffect, useRef } from "preact/hooks";
-import { numberDisplayText, readNumberText } from "./numberText";
+import { numberDisplayText, readNumberText, storedText } from "./numberText";
 
 interface FieldProps {
   label: string;
@@ -29,7 +29,7 @@ export function TextField({ label, value, onText }: TextFieldProps) {
     <Field label={label}>
       <input
         type="text"
-        value={value === undefined || value === null ? "" : String(value)}
+        value={storedText(value)}
         onInput={(event) => onText(event.currentTarget.value)}
       />
     </Field>

@@ -1,4 +1,4 @@
-// How a number field's text becomes the stored number.
+// How a field's text becomes the stored value and back.
 
 const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
 
@@ -14,8 +14,13 @@ export function readNumberText(text: string, fallback: number): number {
   return Number.isFinite(value) ? value : fallback;
 }
 
+/** The text a field shows for a stored value: nothing for a missing one. */
+export function storedText(value: unknown): string {
+  return value === undefined || value === null ? "" : String(value);
+}
+
 /** The text a number field shows for a stored value (a hand-edited file may store text). */
 export function numberDisplayText(value: unknown): string {
   if (typeof value === "number") return Number.isFinite(value) ? String(value) : "";
-  return value === undefined || value === null ? "" : String(value);
+  return storedText(value);
 }

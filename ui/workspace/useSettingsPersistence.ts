@@ -6,6 +6,7 @@ import {
   LEGACY_STORAGE_KEY,
   loadStartupSettings,
   type Autosave,
+  type InvokeCommand,
 } from "../settings/persistence";
 import type { Invoke } from "./actions";
 
@@ -41,14 +42,15 @@ export function useSettingsPersistence(options: PersistenceOptions) {
 
   useEffect(() => {
     let active = true;
+    const invoke: InvokeCommand = (command, args) => latest.current.invoke(command, args ?? {});
     const saver = createAutosave({
-      invoke: (command, args) => latest.current.invoke(command, args ?? {}),
+      invoke,
       setStatus: (status) => latest.current.setStatus(status),
     });
     autosave.current = saver;
     const storage = latest.current.storage === undefined ? pageStorage() : latest.current.storage;
     void loadStartupSettings({
-      invoke: (command, args) => latest.current.invoke(command, args ?? {}),
+      invoke,
       readStorage: () => storage?.getItem(LEGACY_STORAGE_KEY),
       isActive: () => active,
       onRecord: (record, rawIndex) => latest.current.onLoaded(record, rawIndex),

@@ -105,9 +105,12 @@ describe("page at start with the defaults", () => {
       await showSection(section);
       expect(text(".section-title h2")).toBe(section);
       expect(text(".section-title p")).toBe(description);
-      const shown = [...document.querySelectorAll(".form-grid:not(.compact) > .field > span")];
-      const shownCaptions = shown.map((s) => s.textContent);
-      expect(shownCaptions.length ? shownCaptions : captions).toEqual(captions);
+      const shown = [
+        ...document.querySelectorAll(
+          ".form-grid:not(.compact) > .field > span, .batch-grid > .field > span",
+        ),
+      ];
+      expect(shown.map((s) => s.textContent)).toEqual(captions);
     }
     await showSection("Printer");
     expect(control("Auto cut after printing").checked).toBe(true);
@@ -256,6 +259,29 @@ describe("values a hand-edited file can hold", () => {
     await setValue(control("Font"), "Arial");
     const saved = await savedAfterEdit(bridge);
     expect([saved.media, saved.topText.fontStyle]).toEqual(["ROLL_X", 7]);
+  });
+
+  test("going from Top Text to Bottom Text shows and edits the bottom block", async () => {
+    const bridge = new RecordingBridge({
+      load_config: () =>
+        fileWith((s) => {
+          s.topPrefix = "T-";
+          s.bottomPrefix = "B-";
+          s.topText.fontSizePt = 20;
+          s.bottomText.fontSizePt = 9;
+        }),
+    });
+    await mountWorkspace(bridge);
+    await showSection("Top Text");
+    expect(control("Prefix").value).toBe("T-");
+    expect(control("Size pt").value).toBe("20");
+    await showSection("Bottom Text");
+    expect(control("Prefix").value).toBe("B-");
+    expect(control("Size pt").value).toBe("9");
+    await setValue(control("Size pt"), "11");
+    const saved = await savedAfterEdit(bridge);
+    expect(saved.bottomText.fontSizePt).toBe(11);
+    expect(saved.topText.fontSizePt).toBe(20);
   });
 
   test("loaded values show in the controls", async () => {
