@@ -1,6 +1,7 @@
 import { defineConfig } from "vitest/config";
 import preact from "@preact/preset-vite";
 import { playwright } from "@vitest/browser-playwright";
+import { scanQrWithZbar } from "./render/testing/zbar-command.ts";
 
 // Chromium comes from Debian (/usr/bin/chromium); nothing is downloaded.
 const chromiumPath = process.env.CHROMIUM_PATH ?? "/usr/bin/chromium";
@@ -27,6 +28,7 @@ export default defineConfig({
           browser: {
             enabled: true,
             headless: true,
+            commands: { scanQrWithZbar },
             screenshotFailures: false,
             provider: playwright({
               launchOptions: {

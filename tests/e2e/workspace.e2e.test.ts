@@ -65,7 +65,7 @@ const DEFAULT_FILE_LINES = [
   "qrEnabled=true",
   "qrSize=197",
   "qrText=PN-TBIN A1",
-  "qrX=538",
+  "qrX=523",
   "qrY=0",
   "topPrefix=",
   "topText.fontFamily=Arial",
@@ -153,8 +153,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
     const stream = join(scratch, `${name}.bin`);
     writeFileSync(stream, printer.received(k));
     const pbm = join(scratch, `${name}.pbm`);
-    const png = join(scratch, `${name}.png`);
-    execFileSync(inspectBinary, [stream, "--pbm", pbm, "--png", png]);
+    execFileSync(inspectBinary, [stream, "--pbm", pbm]);
     const bytes = readFileSync(pbm);
     const header = bytes.toString("latin1").match(/^P4\s+(\d+)\s+(\d+)\s/);
     if (!header) throw new Error("not a P4 image");
@@ -169,7 +168,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
       }
       rows.push(row);
     }
-    return { rows, png };
+    return { rows };
   }
 
   it("prints the displayed label: 56,243 bytes whose dots are the preview's on the 696-dot band", async () => {
@@ -203,10 +202,24 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
     });
   });
 
-  it("prints a QR code that scans to the prefixed bottom text", async () => {
+  /** What zbarimg reads in rows of "0"/"1" dots, given a white margin as the quiet zone. */
+  function scanDots(rows: string[], name: string): string {
+    const margin = 60;
+    const width = rows[0].length + 2 * margin;
+    const height = rows.length + 2 * margin;
+    const header = Buffer.from(`P5\n${width} ${height}\n255\n`, "latin1");
+    const pixels = Buffer.alloc(width * height, 255);
+    rows.forEach((row, y) => {
+      for (let x = 0; x < row.length; x += 1)
+        if (row[x] === "1") pixels[(y + margin) * width + x + margin] = 0;
+    });
+    const pgm = join(scratch, `${name}.pgm`);
+    writeFileSync(pgm, Buffer.concat([header, pixels]));
+    return execFileSync("zbarimg", ["--quiet", "--raw", pgm], { encoding: "utf8" }).trim();
+  }
+
+  it("shows and prints a QR code at its default place that scans to the prefixed bottom text", async () => {
     await withStandin("accept", async (printer) => {
-      await page.click("QR Code");
-      await page.fill("X dots", "500");
       await page.click("Print Displayed");
       await statusIs(page, /^Print data sent to /);
       await waitUntil(
@@ -214,9 +227,14 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
         () => printer.closed(),
         (c) => c.length === 1,
       );
-      const { png } = printedDots(printer, 1, "qr");
-      const scanned = execFileSync("zbarimg", ["--quiet", "--raw", png], { encoding: "utf8" });
-      expect(scanned.trim()).toBe("PN-T1");
+      const preview = await page.previewDots();
+      const previewRows = Array.from({ length: preview.height }, (_, y) =>
+        preview.dots.slice(y * preview.width, (y + 1) * preview.width),
+      );
+      expect(scanDots(previewRows, "qr-preview")).toBe("PN-T1");
+      // The printed dots: the label squeezed onto the 696-dot band of the 62 mm tape.
+      const { rows } = printedDots(printer, 1, "qr");
+      expect(scanDots(rows, "qr-printed")).toBe("PN-T1");
     });
   });
 

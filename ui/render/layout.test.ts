@@ -58,13 +58,13 @@ describe("limit line", () => {
 
 describe("free span of a line", () => {
   it.each<[string, Changes, number, number, { x: number; width: number; preferred: boolean }]>([
-    ["left of the square at the top", {}, 18, 0, { x: 18, width: 512, preferred: true }],
+    ["left of the square at the top", {}, 18, 0, { x: 18, width: 497, preferred: true }],
     [
       "left of the square in the last row it covers",
       {},
       18,
       196,
-      { x: 18, width: 512, preferred: true },
+      { x: 18, width: 497, preferred: true },
     ],
     ["the whole width from row 197", {}, 18, 197, { x: 18, width: 698, preferred: false }],
     ["a negative x starts at 0", {}, -40, 300, { x: 0, width: 716, preferred: false }],
@@ -113,7 +113,7 @@ describe("free span of a line", () => {
   });
 
   it("avoids no square when every text is empty", () => {
-    expect(qrAvoidBox(label())).toEqual({ x: 538, y: 0, size: 197 });
+    expect(qrAvoidBox(label())).toEqual({ x: 523, y: 0, size: 197 });
     const empty = label({ topText: { text: "" }, bottomText: { text: "" }, bottomPrefix: "" });
     expect(qrAvoidBox(empty)).toBeNull();
   });
@@ -149,7 +149,7 @@ describe("laying out a block", () => {
       "\u3000A\u2028B\ufeffC\u2009\u00a0D\u205f",
       ["A B C D"],
     ],
-    // 16 characters of 31.5 dots fit in the 512-dot span left of the square.
+    // 15 characters of 31.5 dots fit in the 497-dot span left of the square.
     [
       "a no-break space separates words",
       "AAAAAAAAAA\u00a0BBBBBBBBBB",
@@ -158,7 +158,7 @@ describe("laying out a block", () => {
     [
       "a word wider than the span is broken over lines",
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn",
-      ["ABCDEFGHIJKLMNOP", "QRSTUVWXYZabcdef", "ghijklmn"],
+      ["ABCDEFGHIJKLMNO", "PQRSTUVWXYZabcd", "efghijklmn"],
     ],
   ])("%s", (_name, text, expected) => {
     const l = label();
@@ -169,12 +169,12 @@ describe("laying out a block", () => {
   });
 
   it.each([
-    // At 1 pt (4 px) a character is 2 dots wide: 256 of them fill the 512-dot span.
+    // At 1 pt (4 px) a character is 2 dots wide: 248 of them fill the 497-dot span.
     ["a long word that fits joins the line", `AB ${"C".repeat(100)}`, [`AB ${"C".repeat(100)}`]],
     [
       "a long word that does not fit starts the next line",
       `AB ${"C".repeat(300)}`,
-      ["AB", "C".repeat(256), "C".repeat(44)],
+      ["AB", "C".repeat(248), "C".repeat(52)],
     ],
   ])("%s", (_name, text, expected) => {
     const l = label();

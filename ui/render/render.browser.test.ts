@@ -3,6 +3,7 @@ import jsQR from "jsqr";
 import { describe, expect, it } from "vitest";
 import { defaultSettings, prepareLabel, type LabelSettings } from "../settings";
 import { renderLabel } from "./render-label";
+import { greyOf, scanWithZbar, type GreyImage } from "./testing/zbar";
 
 interface Pixels {
   width: number;
@@ -102,14 +103,14 @@ describe("default label", () => {
   });
 
   it("paints QR modules ceil(m) = 10 dots wide at fractional places, with no quiet zone", () => {
-    // m = 197 / 21: the finder's left column starts at 538 on row 0 and its right column (module
-    // 6, from 594.29) is painted 10 dots wide to 604.29.
-    expect([grey(p, 537, 30), grey(p, 538, 30)]).toEqual([255, 0]);
-    expect(grey(p, 603, 30)).toBe(0);
-    expect(isGrey(grey(p, 604, 30))).toBe(true);
-    expect(grey(p, 605, 30)).toBe(255);
-    expect(grey(p, 552, 14)).toBe(255); // light ring, module (1, 1)
-    expect(grey(p, 561, 23)).toBe(0); // dark core, module (2, 2)
+    // m = 197 / 21: the finder's left column starts at 523 on row 0 and its right column (module
+    // 6, from 579.29) is painted 10 dots wide to 589.29.
+    expect([grey(p, 522, 30), grey(p, 523, 30)]).toEqual([255, 0]);
+    expect(grey(p, 588, 30)).toBe(0);
+    expect(isGrey(grey(p, 589, 30))).toBe(true);
+    expect(grey(p, 590, 30)).toBe(255);
+    expect(grey(p, 537, 14)).toBe(255); // light ring, module (1, 1)
+    expect(grey(p, 546, 23)).toBe(0); // dark core, module (2, 2)
   });
 });
 
@@ -164,27 +165,52 @@ describe("frame", () => {
   });
 });
 
+/** The printer's dot rule: dark where the luma is at most 179.999 (the label is opaque grey). */
+const printsDot = (level: number) => 1000 * level <= 179999;
+
+/**
+ * The dots a 62 mm tape prints from a 720-dot-wide label: band column j carries image column
+ * j × 719 / 695, so the symbol is squeezed by 696/720 across, as on paper.
+ */
+function printedBand(p: Pixels): GreyImage {
+  const width = 696;
+  const grey = new Uint8Array(width * p.height);
+  for (let y = 0; y < p.height; y++)
+    for (let j = 0; j < width; j++)
+      grey[y * width + j] = printsDot(p.data[(y * p.width + Math.floor((j * 719) / 695)) * 4])
+        ? 0
+        : 255;
+  return { width, height: p.height, grey };
+}
+
 describe("QR symbol", () => {
-  it("decodes to the prefixed bottom text once the square lies wholly on the label", () => {
-    expect(decode(render(settings((s) => (s.qrX = 500))))).toBe("PN-TBIN A1");
-    const firstBatchPair = settings((s) => {
-      s.qrX = 500;
-      s.topText.text = "32mm end mill cutter";
-      s.bottomText.text = "1";
-    });
-    expect(decode(render(firstBatchPair))).toBe("PN-T1");
+  const firstBatchPair = settings((s) => {
+    s.topText.text = "32mm end mill cutter";
+    s.bottomText.text = "1";
   });
 
-  it("is drawn in place at the default x and cut off at the raster's edge", () => {
-    const cut = render(settings());
-    const whole = render(settings((s) => (s.qrX = 500)));
-    // Clear of the frame (its top edge, right edge and top-right corner): same pixels, shifted by 38.
+  it.each([
+    ["the default label", settings(), "PN-TBIN A1"],
+    ["the first pair of the default batch", firstBatchPair, "PN-T1"],
+  ])("of %s reads back in the preview and in the printed dots", async (_name, s, text) => {
+    const p = render(s);
+    expect(decode(p)).toBe(text);
+    expect(await scanWithZbar(greyOf(p.width, p.height, p.data))).toBe(text);
+    expect(await scanWithZbar(printedBand(p))).toBe(text);
+  });
+
+  it("lies wholly on the default label, flush with its right edge", () => {
+    const atDefault = render(settings());
+    const moved = render(settings((s) => (s.qrX = 500)));
+    // Clear of the frame (its top edge, right edge and top-right corner): same pixels, shifted by 23.
     for (let y = 4; y < 196; y++) {
-      for (let x = 538; x < (y < 42 ? 676 : 714); x++) {
-        if (grey(cut, x, y) !== grey(whole, x - 38, y)) throw new Error(`differs at ${x}, ${y}`);
+      for (let x = 523; x < (y < 42 ? 676 : 714); x++) {
+        if (grey(atDefault, x, y) !== grey(moved, x - 23, y))
+          throw new Error(`differs at ${x}, ${y}`);
       }
     }
-    expect(grey(cut, 719, 5)).toBe(0); // the top-right finder runs on past the frame
+    // The top-right finder's outer ring reaches the last column.
+    expect([grey(atDefault, 719, 5), grey(atDefault, 719, 60)]).toEqual([0, 0]);
   });
 
   it("gives a 3-dot mitred outline when the text does not fit any version", () => {
@@ -234,7 +260,7 @@ describe("QR symbol", () => {
     // The headline wraps over the full width: its first line reaches past where the square was.
     expect(inked(p, 540, 18, 714, 90).length).toBeGreaterThan(0);
     const off = render(settings((s) => (s.qrEnabled = false)));
-    expect(inked(off, 538, 4, 676, 197)).toEqual([]);
+    expect(inked(off, 523, 4, 676, 197)).toEqual([]);
     expect(inked(off, 676, 42, 714, 197)).toEqual([]);
   });
 });

@@ -28,7 +28,7 @@ export function defaultSettings(): LabelSettings {
     dividerLine: { enabled: true, x: 21, y: 212, width: 677, thickness: 3 },
     qrEnabled: true,
     qrText: "PN-TBIN A1",
-    qrX: 538,
+    qrX: 523,
     qrY: 0,
     qrSize: 197,
     batchTopRows: "32mm end mill cutter\n5mm cutting saw",
