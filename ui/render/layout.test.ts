@@ -15,6 +15,13 @@ import {
 import { drawTopBlock } from "./text-draw";
 import { FakeMeasurer, fakeTextContext, pixelsOf } from "./testing/fake-text";
 
+/** Like FakeMeasurer, but sets fonts above 10000 px at 10000 px. */
+class ClampingMeasurer extends FakeMeasurer {
+  override measure(text: string, font: string) {
+    return super.measure(text, font.replace(/\S+px/, (px) => `${Math.min(10000, pixelsOf(px))}px`));
+  }
+}
+
 type Changes = Partial<Omit<LabelSettings, "topText" | "bottomText" | "dividerLine">> & {
   topText?: Partial<TextSpec>;
   bottomText?: Partial<TextSpec>;
@@ -273,6 +280,40 @@ describe("shrinking to fit", () => {
     expect(pixelsOf(layout.font)).toBe(175);
     expect(layout.overflow).toBe(false);
     expect(measurer.calls.length).toBeLessThan(200);
+  });
+
+  // Sizes so large that one point less is the same double, and values that are no size at all
+  // (read as 1 pt). Each is also tried with an engine that sets fonts of more than 10000 px at
+  // 10000 px, as Chromium does.
+  it.each<[string, unknown, number]>([
+    ["1e15 pt", 1e15, 175],
+    ["1e16 pt", 1e16, 175],
+    ["1e20 pt", 1e20, 175],
+    ["1e300 pt", 1e300, 175],
+    ["the largest double", Number.MAX_VALUE, 175],
+    ["Infinity", Infinity, 4],
+    ["NaN", NaN, 4],
+    ['the text "1e400", a number too large for a double', "1e400", 4],
+  ])("fits a size of %s in a bounded number of measurements", (_name, size, px) => {
+    const l = label();
+    const spec = top(l, "AB", { fontSizePt: size as number });
+    for (const measurer of [new FakeMeasurer(), new ClampingMeasurer()]) {
+      const layout = fitTextBlock(measurer, spec, l, 207);
+      expect(pixelsOf(layout.font)).toBe(px);
+      expect(layout.overflow).toBe(false);
+      expect(measurer.calls.length).toBeLessThan(400);
+    }
+  });
+
+  it("stays bounded where every one of millions of sizes has lines but overflows", () => {
+    // At 0.001 dpi a 1e16 pt text gets its first line box at some 12.6 million points, and on a
+    // label 1 dot wide every line stays blank, so each size down to the least overflows.
+    const l = label({ dpi: 0.001 });
+    const measurer = new FakeMeasurer();
+    const layout = fitTextBlock(measurer, top(l, "AB", { fontSizePt: 1e16 }), l, 207);
+    expect(layout.overflow).toBe(true);
+    expect(layout.font).toBe("normal 700 1px Arial, Arial, sans-serif"); // the least size, 5 pt
+    expect(measurer.layoutSizes().length).toBeLessThan(300);
   });
 
   it("gives only blank lines and overflows at every size when x is at the right limit", () => {

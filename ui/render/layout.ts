@@ -329,9 +329,18 @@ function wrapParagraphs(
   return true;
 }
 
+/** Sizes tried one point at a time before the search turns to halving; more than any sane size. */
+const ONE_POINT_STEPS = 100;
+
 /**
  * The layout at the largest size, in whole points below the spec's own, that fits; where none
  * fits, the layout at the least size.
+ *
+ * The sizes are start − k for whole k; they are counted here as frac + j (frac being the
+ * fraction of the starting size), since subtracting 1 from a size of 2^53 or more no longer changes
+ * it. Sizes whose first line box is too tall are skipped by a search, and after 100 one-point steps
+ * the rest are searched by halving too, so any starting size, up to the largest double, costs a
+ * bounded number of layouts.
  */
 export function fitTextBlock(
   measurer: TextMeasurer,
@@ -341,40 +350,50 @@ export function fitTextBlock(
 ): TextLayout {
   const start = Math.max(1, dotsOf(spec.fontSizePt));
   const least = Math.min(start, 5);
-  const lastStep = Math.floor(start - least);
-  let step = 0;
-  for (;;) {
-    const pt = Math.max(least, start - step);
-    const layout = layoutTextBlock(measurer, spec, label, limit, pt);
-    if (!layout.overflow || step >= lastStep) return layout;
-    step =
-      layout.lines.length === 0
-        ? firstStepWithRoom(measurer, spec, label, limit, start, step + 1, lastStep)
-        : step + 1;
+  const frac = start - Math.floor(start);
+  const lowest = Math.ceil(least - frac);
+  const layoutAt = (j: number) => layoutTextBlock(measurer, spec, label, limit, frac + j);
+  const room = limit - dotsOf(spec.y);
+  const hasRoom = (j: number) => blockMetrics(measurer, spec, label, frac + j).lineHeight <= room;
+
+  let j = Math.floor(start);
+  for (let steps = 0; ; steps++) {
+    const layout = layoutAt(j);
+    if (!layout.overflow || j <= lowest) return layout;
+    if (layout.lines.length === 0) {
+      // Not even the first line box fits, nor will it at any size whose line is as tall.
+      j = largestPassing(lowest, below(j), hasRoom);
+    } else if (steps < ONE_POINT_STEPS && j - 1 < j) {
+      j -= 1;
+    } else {
+      const fitting = largestPassing(lowest, below(j), (k) => !layoutAt(k).overflow);
+      return layoutAt(fitting);
+    }
   }
 }
 
+/** The next whole number below `j`, or the next double below where whole numbers are that sparse. */
+function below(j: number): number {
+  return j - 1 < j ? j - 1 : j - j * Number.EPSILON;
+}
+
 /**
- * When not even the first line box fits, every size whose line height is at least as tall
- * overflows the same way, so they are skipped: the search finds the first size whose line height
- * fits (or the least size). This keeps absurd font sizes from costing one layout per point.
+ * The largest whole j in [lo, hi] for which `passes` holds, assuming that it holds up to some
+ * bound and not above; lo when none above it passes (lo itself is not tried). Wide ranges are
+ * split at their geometric mean, so even a range of 1e308 takes some 70 tries.
  */
-function firstStepWithRoom(
-  measurer: TextMeasurer,
-  spec: TextSpec,
-  label: LabelSettings,
-  limit: number,
-  start: number,
-  from: number,
-  lastStep: number,
-): number {
-  const room = limit - dotsOf(spec.y);
-  let lo = from;
-  let hi = lastStep;
-  while (lo < hi) {
-    const mid = Math.floor((lo + hi) / 2);
-    if (blockMetrics(measurer, spec, label, start - mid).lineHeight <= room) hi = mid;
-    else lo = mid + 1;
+function largestPassing(lo: number, hi: number, passes: (j: number) => boolean): number {
+  let good = lo;
+  let top = hi;
+  while (good < top) {
+    const mid =
+      good >= 1 && top / good > 4
+        ? Math.floor(Math.sqrt(good) * Math.sqrt(top))
+        : good + Math.ceil((top - good) / 2);
+    // Where doubles are sparser than the range's halves, there is nothing left to tell apart.
+    if (!(mid > good && mid <= top)) break;
+    if (passes(mid)) good = mid;
+    else top = below(mid);
   }
-  return lo;
+  return good;
 }

@@ -45,7 +45,9 @@ export function mmToDots(mm: number, dpi: number): number {
 }
 
 export function fontPixelSize(pt: number, dpi: number): number {
-  return Math.max(1, roundHalfUp((pt * dpi) / 72));
+  // Kept finite: CSS takes a size of 1e300px, but no "Infinitypx", and the engine would go on
+  // measuring in the font it had before.
+  return Math.min(Number.MAX_VALUE, Math.max(1, roundHalfUp((pt * dpi) / 72)));
 }
 
 /** The CSS font shorthand for a text block drawn at `pt` points. */

@@ -3,7 +3,7 @@
 import type { RasterContext, TextMeasurer, TextMetricsLite } from "../measure";
 
 export function pixelsOf(font: string): number {
-  const match = /(\d+(?:\.\d+)?)px/.exec(font);
+  const match = /(\d+(?:\.\d+)?(?:e[+-]?\d+)?)px/.exec(font);
   if (!match) throw new Error(`no pixel size in font "${font}"`);
   return Number(match[1]);
 }
