@@ -81,7 +81,10 @@ CommandResult runSaveConfig(ArgumentReader& args, const AppContext& app) {
   if (args.refusal()) return CommandResult::failure(*args.refusal());
   SaveOutcome outcome = saveConfig(app.identifier, contents);
   if (!outcome.ok) return CommandResult::failure(outcome.pathOrError);
-  return CommandResult::successText(outcome.pathOrError);
+  if (!outcome.backup) return CommandResult::successText(outcome.pathOrError);
+  // The interface tells the user where the file that could not be read was kept.
+  return CommandResult::success("{\"path\":" + json::quote(outcome.pathOrError) +
+                                ",\"backup\":" + json::quote(*outcome.backup) + "}");
 }
 
 CommandResult runTestConnection(ArgumentReader& args) {

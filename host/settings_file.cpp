@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -62,6 +63,16 @@ bool writeAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+// A link at the path is written through, as an in-place write would.
+fs::path throughLink(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_symlink(path, error)) {
+    fs::path resolved = fs::canonical(path, error);
+    if (!error) return resolved;
+  }
+  return path;
 }
 
 // Copies the file beside the executable to the target in one step.
@@ -140,17 +151,14 @@ std::variant<fs::path, std::string> resolveSettingsPath(const SettingsPlaces& pl
   return target;
 }
 
-LoadOutcome loadConfig(const SettingsPlaces& places, const std::string& identifier) {
-  auto resolved = resolveSettingsPath(places, identifier);
-  if (auto* error = std::get_if<std::string>(&resolved)) return {false, std::nullopt, *error};
-  const fs::path& path = std::get<fs::path>(resolved);
-  if (!holdsEntry(path)) return {true, std::nullopt, {}};
+namespace {
 
-  const auto failure = [&](const std::string& error) {
-    return LoadOutcome{false, std::nullopt, "Could not read " + displayPath(path) + ": " + error};
-  };
+// The whole file as UTF-8 text, or the system's description of why it cannot
+// be given back.
+std::variant<std::string, std::string> readSettingsText(const fs::path& path) {
+  using Result = std::variant<std::string, std::string>;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failure(osError(errno));
+  if (fd < 0) return Result(std::in_place_index<1>, osError(errno));
   std::string text;
   char buffer[1 << 16];
   for (;;) {
@@ -159,27 +167,53 @@ LoadOutcome loadConfig(const SettingsPlaces& places, const std::string& identifi
     if (got < 0) {
       const int code = errno;
       ::close(fd);
-      return failure(osError(code));
+      return Result(std::in_place_index<1>, osError(code));
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
   if (!simdjson::validate_utf8(text.data(), text.size())) {
-    return failure("stream did not contain valid UTF-8");
+    return Result(std::in_place_index<1>, "stream did not contain valid UTF-8");
   }
-  return {true, std::move(text), {}};
+  return Result(std::in_place_index<0>, std::move(text));
+}
+
+}  // namespace
+
+LoadOutcome loadConfig(const SettingsPlaces& places, const std::string& identifier) {
+  auto resolved = resolveSettingsPath(places, identifier);
+  if (auto* error = std::get_if<std::string>(&resolved)) return {false, std::nullopt, *error};
+  const fs::path& path = std::get<fs::path>(resolved);
+  if (!holdsEntry(path)) return {true, std::nullopt, {}};
+  auto text = readSettingsText(path);
+  if (text.index() == 1) {
+    return {false, std::nullopt, "Could not read " + displayPath(path) + ": " + std::get<1>(text)};
+  }
+  return {true, std::move(std::get<0>(text)), {}};
 }
 
 SaveOutcome saveConfig(const SettingsPlaces& places, const std::string& identifier,
                        const std::string& contents) {
   auto resolved = resolveSettingsPath(places, identifier);
-  if (auto* error = std::get_if<std::string>(&resolved)) return {false, *error};
+  if (auto* error = std::get_if<std::string>(&resolved)) return {false, *error, std::nullopt};
   const fs::path& path = std::get<fs::path>(resolved);
-  if (auto failure = replaceFileContents(path, contents)) {
-    return {false, "Could not write " + displayPath(path) + ": " + *failure};
+  const auto failure = [&](const std::string& error) {
+    return SaveOutcome{false, "Could not write " + displayPath(path) + ": " + error, std::nullopt};
+  };
+
+  // A file that could not be loaded (one bad byte, no permission to read it)
+  // still holds the user's settings: it is kept before the new text replaces it.
+  std::optional<std::string> backup;
+  const bool unreadable = isRegularFile(path) && readSettingsText(path).index() == 1;
+  if (unreadable) {
+    auto kept = keepBackup(path);
+    if (auto* error = std::get_if<std::string>(&kept)) return failure("could not keep the unreadable file: " + *error);
+    backup = displayPath(std::get<fs::path>(kept));
   }
-  return {true, displayPath(path)};
+  // The new file must be readable again, whatever the kept one's permissions.
+  if (auto error = replaceFileContents(path, contents, unreadable)) return failure(*error);
+  return {true, displayPath(path), std::move(backup)};
 }
 
 LoadOutcome loadConfig(const std::string& identifier) {
@@ -194,19 +228,15 @@ std::variant<fs::path, std::string> resolveSettingsPath(const std::string& ident
   return resolveSettingsPath(currentSettingsPlaces(), identifier);
 }
 
-std::optional<std::string> replaceFileContents(const fs::path& path, std::string_view contents) {
-  // A link at the path is written through, as an in-place write would.
-  fs::path target = path;
-  std::error_code error;
-  if (fs::is_symlink(path, error)) {
-    fs::path resolved = fs::canonical(path, error);
-    if (!error) target = std::move(resolved);
-  }
+std::optional<std::string> replaceFileContents(const fs::path& path, std::string_view contents,
+                                               bool ownerAccess) {
+  const fs::path target = throughLink(path);
 
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return osError(EISDIR);
-  const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
+  mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
+  if (ownerAccess) mode |= S_IRUSR | S_IWUSR;
 
   fs::path directory = target.parent_path();
   if (directory.empty()) directory = ".";
@@ -235,6 +265,29 @@ std::optional<std::string> replaceFileContents(const fs::path& path, std::string
     ::close(dirFd);
   }
   return std::nullopt;
+}
+
+std::variant<fs::path, std::string> keepBackup(const fs::path& path) {
+  const fs::path target = throughLink(path);
+  struct stat original {};
+  const bool known = ::stat(target.c_str(), &original) == 0;
+  for (int n = 1; n <= 1000; ++n) {
+    fs::path backup = target;
+    backup += n == 1 ? std::string(".bak") : ".bak" + std::to_string(n);
+    // Kept already (by a save that then failed): not kept twice.
+    struct stat existing {};
+    if (known && ::stat(backup.c_str(), &existing) == 0 && existing.st_dev == original.st_dev &&
+        existing.st_ino == original.st_ino) {
+      return backup;
+    }
+    // A second link keeps the file in place until the new text replaces it;
+    // where links are not allowed, the file itself moves (never over another).
+    if (::link(target.c_str(), backup.c_str()) == 0) return backup;
+    if (errno == EEXIST) continue;
+    if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) return backup;
+    if (errno != EEXIST) return osError(errno);
+  }
+  return osError(EEXIST);
 }
 
 }  // namespace lindra

@@ -24,10 +24,13 @@ struct LoadOutcome {
 };
 LoadOutcome loadConfig(const std::string& identifier);
 
-// save_config: the written path (display form), or an error text.
+// save_config: the written path (display form), or an error text. A file
+// that load_config could not give back (unreadable, or not UTF-8) is never
+// replaced without a copy: it is kept beside it first, under `backup`.
 struct SaveOutcome {
   bool ok = false;
   std::string pathOrError;
+  std::optional<std::string> backup;  // when ok: where the unreadable file was kept
 };
 SaveOutcome saveConfig(const std::string& identifier, const std::string& contents);
 
@@ -49,8 +52,17 @@ SaveOutcome saveConfig(const SettingsPlaces& places, const std::string& identifi
 
 // Puts contents in place of the file's whole content in one step (a temporary
 // file beside it, flushed, then renamed over it), so a crash or a failed write
-// leaves the old text or the new, never a mix. Gives the system's description
-// of a failure.
-std::optional<std::string> replaceFileContents(const std::filesystem::path& path, std::string_view contents);
+// leaves the old text or the new, never a mix. The file keeps its permissions;
+// with ownerAccess the owner may also read and write it. Gives the system's
+// description of a failure.
+std::optional<std::string> replaceFileContents(const std::filesystem::path& path, std::string_view contents,
+                                               bool ownerAccess = false);
+
+// Keeps the file at path under the first free name of "<name>.bak",
+// "<name>.bak2", … beside it, holding the same bytes and permissions (a second
+// link to the file, or the file itself moved there), so that replacing the
+// file afterwards loses nothing. Gives the backup's path or the system's
+// description of a failure.
+std::variant<std::filesystem::path, std::string> keepBackup(const std::filesystem::path& path);
 
 }  // namespace lindra

@@ -204,6 +204,72 @@ TEST_F(SettingsFileTest, SaveWritesExactBytesAndKeepsPermissions) {
   EXPECT_EQ(entriesIn(userTarget().parent_path()), 1u) << "no temporary file left behind";
 }
 
+// A file that could not be loaded is kept, byte for byte, before the first
+// save replaces it; a readable one is replaced without a copy.
+TEST_F(SettingsFileTest, SaveKeepsAFileThatCouldNotBeLoaded) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    mode_t mode;
+  };
+  const std::string latin1 = "printerIp=10.0.0.7\ntopText.text=M\xFCller\n";
+  for (const Case& c : {Case{"one Latin-1 byte", latin1, 0640}, Case{"no permissions at all", latin1, 0},
+                        Case{"not UTF-8, read-only", "a=\xC3\n", 0400}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(userTarget().parent_path());
+    file(userTarget().lexically_relative(root_), c.bytes);
+    ::chmod(userTarget().c_str(), c.mode);
+    ASSERT_FALSE(loadConfig(places(), kId).ok);
+
+    const SaveOutcome save = saveConfig(places(), kId, "a=1\n");
+    ASSERT_TRUE(save.ok) << save.pathOrError;
+    const fs::path backup = userTarget().string() + ".bak";
+    EXPECT_EQ(save.backup, backup.string());
+    struct stat info {};
+    ASSERT_EQ(::stat(backup.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << "the kept file keeps its permissions";
+    ::chmod(backup.c_str(), 0600);
+    EXPECT_EQ(read(backup), c.bytes);
+    // The new file can be read again, by its owner at least, and loads.
+    ASSERT_EQ(::stat(userTarget().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode | 0600);
+    EXPECT_EQ(loadConfig(places(), kId).text, "a=1\n");
+
+    const SaveOutcome next = saveConfig(places(), kId, "a=2\n");
+    EXPECT_EQ(next.backup, std::nullopt) << "a readable file is replaced without a copy";
+    EXPECT_EQ(entriesIn(userTarget().parent_path()), 2u);
+  }
+}
+
+TEST_F(SettingsFileTest, BackupsNeverReplaceEachOther) {
+  file(userTarget().lexically_relative(root_), "first \xFF");
+  ASSERT_EQ(saveConfig(places(), kId, "a=1\n").backup, userTarget().string() + ".bak");
+  file(userTarget().lexically_relative(root_), "second \xFF");
+  ASSERT_EQ(saveConfig(places(), kId, "a=2\n").backup, userTarget().string() + ".bak2");
+  EXPECT_EQ(read(userTarget().string() + ".bak"), "first \xFF");
+  EXPECT_EQ(read(userTarget().string() + ".bak2"), "second \xFF");
+  // Kept once even when the save after keeping it failed and is tried again.
+  const fs::path kept = std::get<fs::path>(keepBackup(file("again/config.properties", "\xFF")));
+  EXPECT_EQ(std::get<fs::path>(keepBackup(root_ / "again" / "config.properties")), kept);
+  EXPECT_EQ(entriesIn(root_ / "again"), 2u);
+}
+
+TEST_F(SettingsFileTest, NothingIsWrittenWhenTheUnreadableFileCannotBeKept) {
+  file(userTarget().lexically_relative(root_), "a=\xFF");
+  const fs::path folder = userTarget().parent_path();
+  ::chmod(folder.c_str(), 0500);
+  if (::geteuid() == 0) {
+    ::chmod(folder.c_str(), 0700);
+    GTEST_SKIP() << "root may link and write in any folder";
+  }
+  const SaveOutcome save = saveConfig(places(), kId, "a=1\n");
+  ::chmod(folder.c_str(), 0700);
+  EXPECT_FALSE(save.ok);
+  EXPECT_EQ(save.pathOrError, "Could not write " + userTarget().string() +
+                                  ": could not keep the unreadable file: Permission denied (os error 13)");
+  EXPECT_EQ(read(userTarget()), "a=\xFF");
+}
+
 TEST_F(SettingsFileTest, SaveWritesThroughALink) {
   const fs::path real = file("elsewhere/real.properties", "old");
   dir(userTarget().parent_path().lexically_relative(root_));

@@ -251,6 +251,70 @@ describe("createAutosave", () => {
     expect(working.setStatus).not.toHaveBeenCalled();
   });
 
+  /** An autosave whose status line is a plain variable, answering saves from a list in turn. */
+  function withStatusLine(status: string, answers: (() => Promise<unknown>)[]) {
+    const line = { status };
+    let call = 0;
+    const host = fakeHost({ save: () => answers[call++]() });
+    const autosave = createAutosave({
+      invoke: host.invoke,
+      setStatus: (text) => (line.status = text),
+      getStatus: () => line.status,
+    });
+    autosave.arm();
+    const saveOnce = async (port: number) => {
+      autosave.update(withPort(port), 0);
+      await vi.advanceTimersByTimeAsync(150);
+    };
+    return { line, saveOnce };
+  }
+
+  const diskFull = () => Promise.reject("Could not write /x/config.properties: disk full");
+  const ok = () => Promise.resolve("/x/config.properties");
+
+  it("takes a failure off the status line once a later save works, back to what it replaced", async () => {
+    const { line, saveOnce } = withStatusLine("Loaded settings from config.properties", [
+      diskFull,
+      diskFull,
+      ok,
+      ok,
+    ]);
+    await saveOnce(1);
+    await saveOnce(2);
+    expect(line.status).toBe(
+      "Could not save config.properties: Could not write /x/config.properties: disk full",
+    );
+    await saveOnce(3);
+    expect(line.status).toBe("Loaded settings from config.properties");
+    line.status = "Print data sent to 127.0.0.1:9100 (56243 bytes)";
+    await saveOnce(4);
+    expect(line.status).toBe("Print data sent to 127.0.0.1:9100 (56243 bytes)");
+  });
+
+  it("leaves a newer status in place when a save works after a failure", async () => {
+    const { line, saveOnce } = withStatusLine("Ready", [diskFull, ok]);
+    await saveOnce(1);
+    line.status = "Testing 127.0.0.1:9100...";
+    await saveOnce(2);
+    expect(line.status).toBe("Testing 127.0.0.1:9100...");
+  });
+
+  it("says where the host kept a file it could not read, keeping the load failure in view", async () => {
+    const loadFailure =
+      "Could not load config.properties: Could not read /x/config.properties: stream did not contain valid UTF-8";
+    const kept = () =>
+      Promise.resolve({ path: "/x/config.properties", backup: "/x/config.properties.bak" });
+    const { line, saveOnce } = withStatusLine(loadFailure, [kept, ok]);
+    await saveOnce(1);
+    expect(line.status).toBe(
+      `Kept the unreadable settings file as /x/config.properties.bak — ${loadFailure}`,
+    );
+    await saveOnce(2);
+    expect(line.status).toBe(
+      `Kept the unreadable settings file as /x/config.properties.bak — ${loadFailure}`,
+    );
+  });
+
   it("drops a pending save and late failures once disposed", async () => {
     let fail!: (error: unknown) => void;
     const { host, setStatus, autosave } = setup(() => new Promise((_, reject) => (fail = reject)));

@@ -14,8 +14,12 @@ export const AUTOSAVE_DELAY_MS = 150;
 export const STATUS_READY = "Ready";
 export const STATUS_LOADED = "Loaded settings from config.properties";
 export const STATUS_MIGRATED = "Moved settings from WebView localStorage to config.properties";
-export const loadFailedStatus = (error: unknown) =>
-  `Could not load config.properties: ${errorText(error)}`;
+const LOAD_FAILED = "Could not load config.properties: ";
+export const loadFailedStatus = (error: unknown) => `${LOAD_FAILED}${errorText(error)}`;
+/** Said once a save has kept a file that could not be read; the load failure stays in view after it. */
+export const keptBackupStatus = (backup: string, current = "") =>
+  `Kept the unreadable settings file as ${backup}` +
+  (current.startsWith(LOAD_FAILED) ? ` — ${current}` : "");
 export const saveFailedStatus = (error: unknown) =>
   `Could not save config.properties: ${errorText(error)}`;
 
@@ -117,6 +121,8 @@ export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOut
 export interface AutosaveDeps {
   invoke: InvokeCommand;
   setStatus: (status: string) => void;
+  /** The status line as it reads now; lets a later save take back a failure it showed. */
+  getStatus?: () => string;
   delayMs?: number;
   setTimer?: (callback: () => void, ms: number) => unknown;
   clearTimer?: (handle: unknown) => void;
@@ -148,13 +154,36 @@ export function createAutosave(deps: AutosaveDeps): Autosave {
     hasPending = false;
   };
 
+  const getStatus = deps.getStatus ?? (() => "");
+  // The failure this autosave put on the status line, and the text it replaced.
+  let failure: { shown: string; replaced: string } | undefined;
+
+  const saved = (answer: unknown) => {
+    if (disposed) return;
+    // The host kept a file it could not read before replacing it (see save_config).
+    if (isRecord(answer) && typeof answer.backup === "string") {
+      failure = undefined;
+      deps.setStatus(keptBackupStatus(answer.backup, getStatus()));
+      return;
+    }
+    // Success shows nothing of its own, but a failure it cures is taken off the line.
+    if (failure && getStatus() === failure.shown) deps.setStatus(failure.replaced);
+    failure = undefined;
+  };
+
+  const failed = (error: unknown) => {
+    if (disposed) return;
+    const shown = saveFailedStatus(error);
+    const now = getStatus();
+    failure = { shown, replaced: failure && now === failure.shown ? failure.replaced : now };
+    deps.setStatus(shown);
+  };
+
   const save = () => {
     hasPending = false;
     if (disposed || latest === undefined) return;
     const record = { ...latest.settings, batchIndex: latest.clampedBatchIndex };
-    deps.invoke("save_config", { contents: serializeSettings(record) }).catch((error: unknown) => {
-      if (!disposed) deps.setStatus(saveFailedStatus(error));
-    });
+    deps.invoke("save_config", { contents: serializeSettings(record) }).then(saved, failed);
   };
 
   const reschedule = () => {

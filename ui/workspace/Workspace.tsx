@@ -59,6 +59,7 @@ export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
       setSettings(loaded);
       setBatchIndex(index);
     },
+    status,
     setStatus,
   });
 
@@ -151,7 +152,9 @@ export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
             clampedIndex={clampedIndex}
           />
         </main>
-        <footer class="status-bar">{status}</footer>
+        <footer class="status-bar" title={status}>
+          {status}
+        </footer>
       </div>
     </div>
   );

@@ -17,6 +17,8 @@ interface PersistenceOptions {
   settings: LabelSettings;
   clampedIndex: number;
   onLoaded: (settings: LabelSettings, rawBatchIndex: number) => void;
+  /** The status line's text, as last shown. */
+  status: string;
   setStatus: (status: string) => void;
 }
 
@@ -46,6 +48,7 @@ export function useSettingsPersistence(options: PersistenceOptions) {
     const saver = createAutosave({
       invoke,
       setStatus: (status) => latest.current.setStatus(status),
+      getStatus: () => latest.current.status,
     });
     autosave.current = saver;
     const storage = latest.current.storage === undefined ? pageStorage() : latest.current.storage;
