@@ -18,7 +18,10 @@ import { FakeMeasurer, fakeTextContext, pixelsOf } from "./testing/fake-text";
 /** Like FakeMeasurer, but sets fonts above 10000 px at 10000 px. */
 class ClampingMeasurer extends FakeMeasurer {
   override measure(text: string, font: string) {
-    return super.measure(text, font.replace(/\S+px/, (px) => `${Math.min(10000, pixelsOf(px))}px`));
+    return super.measure(
+      text,
+      font.replace(/\S+px/, (px) => `${Math.min(10000, pixelsOf(px))}px`),
+    );
   }
 }
 

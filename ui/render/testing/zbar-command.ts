@@ -15,7 +15,8 @@ export const scanQrWithZbar: BrowserCommand<[pgmBase64: string]> = async (_conte
     return await new Promise<string>((resolve, reject) => {
       execFile("zbarimg", ["--quiet", "--raw", image], (error, stdout, stderr) => {
         // zbarimg exits with 4 when it finds no symbol.
-        if (error && error.code !== 4) reject(new Error(`zbarimg failed: ${stderr || error.message}`));
+        if (error && error.code !== 4)
+          reject(new Error(`zbarimg failed: ${stderr || error.message}`));
         else resolve(stdout.trim());
       });
     });
