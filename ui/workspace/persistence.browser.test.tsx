@@ -115,6 +115,27 @@ describe("start-up load", () => {
     expect((await savedAfterEdit(bridge)).printerIp).toBe("127.0.0.5");
   });
 
+  test("the first save after a failed load says where the host kept the unreadable file", async () => {
+    const failure = "Could not read /x/config.properties: stream did not contain valid UTF-8";
+    const bridge = new RecordingBridge({
+      load_config: () => {
+        throw failure;
+      },
+      save_config: (_args, call) =>
+        call === 0
+          ? { path: "/x/config.properties", backup: "/x/config.properties.bak" }
+          : "/x/config.properties",
+    });
+    await mountWorkspace(bridge);
+    await setValue(control("Printer IP"), "127.0.0.5");
+    const kept = `Kept the unreadable settings file as /x/config.properties.bak — Could not load config.properties: ${failure}`;
+    await vi.waitFor(() => expect(statusText()).toBe(kept));
+    await setValue(control("Printer IP"), "127.0.0.6");
+    await savedAfterEdit(bridge);
+    await settle();
+    expect(statusText()).toBe(kept);
+  });
+
   test("edits made before the load has answered are not saved before it", async () => {
     const answer = deferred();
     const bridge = new RecordingBridge({ load_config: () => answer.promise });
@@ -173,5 +194,22 @@ describe("autosave", () => {
       ),
     );
     await settle();
+  });
+
+  test("a save that works after a failed one gives the status line back", async () => {
+    let full = true;
+    const bridge = new RecordingBridge({
+      load_config: () => fileWith(() => {}),
+      save_config: () => {
+        if (full) throw "Could not write /x/config.properties: No space left on device";
+        return "/x/config.properties";
+      },
+    });
+    await mountWorkspace(bridge);
+    await vi.waitFor(() => expect(statusText()).toMatch(/^Could not save config\.properties: /));
+    full = false;
+    await setValue(control("Printer IP"), "127.0.0.5");
+    await savedAfterEdit(bridge);
+    await vi.waitFor(() => expect(statusText()).toBe("Loaded settings from config.properties"));
   });
 });
