@@ -239,6 +239,34 @@ describe("printer panel", () => {
   });
 });
 
+describe("absurd numbers", () => {
+  // Each value typed into each number field of every panel, one after the other: the page must
+  // answer after every keystroke (a hang would stop the test here) and keep drawing the preview.
+  const fields: [string, string[]][] = [
+    ["Printer", ["Raw TCP port", "Label width", "Label height", "Feed margin"]],
+    ["Top Text", ["Size pt", "X dots", "Y dots"]],
+    ["Bottom Text", ["Size pt", "X dots", "Y dots", "Line X", "Line Y", "Line width", "Thickness"]],
+    ["QR Code", ["X dots", "Y dots", "Size dots"]],
+  ];
+  const values = ["10000000000000000", "1e20", "1e300", "1e400", "-1e300", "1e-300"];
+
+  test("every number field takes them and the preview goes on drawing", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    for (const [section, captions] of fields) {
+      await showSection(section);
+      for (const caption of captions) {
+        const input = control(caption);
+        const before = input.value;
+        for (const value of values) await setValue(input, value);
+        await setValue(input, before);
+      }
+    }
+    // Back at the defaults everywhere: the preview is the default label again.
+    expect(previewShows("32mm end mill cutter", "1")).toBe(true);
+  });
+});
+
 describe("values a hand-edited file can hold", () => {
   test("unlisted media and style: Unknown, feed margin off, first entries shown, values kept", async () => {
     const bridge = new RecordingBridge({
