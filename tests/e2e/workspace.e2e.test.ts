@@ -4,6 +4,7 @@ import { execFileSync } from "node:child_process";
 import {
   copyFileSync,
   existsSync,
+  mkdirSync,
   mkdtempSync,
   readFileSync,
   rmSync,
@@ -114,6 +115,41 @@ describe("settings file across restarts", () => {
       const again = workspacePage(lindra.session);
       await statusIs(again, "Loaded settings from config.properties");
       expect(await again.pill()).toBe("127.0.0.9:9100");
+    } finally {
+      await lindra.stop();
+    }
+  });
+});
+
+describe("a settings file that cannot be read", () => {
+  const dirs = makeRunDirectories();
+  const settingsFile = join(dirs.config, "com.varnel.ql820", "config.properties");
+  afterAll(() =>
+    rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+  );
+
+  it("is kept beside the new file at the first edit, and the status line says where", async () => {
+    // One Latin-1 byte (ü) in an otherwise good file.
+    const original = Buffer.from("printerIp=127.0.0.44\ntopText.text=M\xfcller\n", "latin1");
+    mkdirSync(dirname(settingsFile), { recursive: true });
+    writeFileSync(settingsFile, original);
+    const lindra = await startLindra(dirs);
+    try {
+      const page = workspacePage(lindra.session);
+      const failure = `Could not load config.properties: Could not read ${settingsFile}: stream did not contain valid UTF-8`;
+      await statusIs(page, failure);
+      await new Promise((resolve) => setTimeout(resolve, 400));
+      expect(readFileSync(settingsFile)).toEqual(original); // nothing saved before an edit
+
+      await page.fill("Printer IP", "127.0.0.45");
+      await statusIs(page, `Kept the unreadable settings file as ${settingsFile}.bak — ${failure}`);
+      expect(readFileSync(`${settingsFile}.bak`)).toEqual(original);
+      const saved = await waitUntil(
+        "new file",
+        () => readFileSync(settingsFile, "utf8"),
+        (t) => t.includes("printerIp=127.0.0.45\n"),
+      );
+      expect(saved).toContain("topText.text=ITEM-001\n");
     } finally {
       await lindra.stop();
     }
