@@ -1,4 +1,4 @@
-export { renderLabel, type Raster } from "./render-label";
+export { rasterFits, renderLabel, type Raster } from "./render-label";
 export {
   canvasHeightDots,
   canvasWidthDots,

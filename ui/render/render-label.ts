@@ -8,17 +8,35 @@ import { canvasHeightDots, canvasWidthDots } from "./units";
 
 export type Raster = HTMLCanvasElement | OffscreenCanvas;
 
+/**
+ * The most dots a label raster may hold: 128 MiB of pixels, some four times a metre of 62 mm tape
+ * at 300 dpi. Larger ones would take seconds and gigabytes on every keystroke, and sides beyond
+ * 32767 dots are more than the engines draw (a raster's size is even taken modulo 2^32).
+ */
+const MAX_RASTER_DOTS = 2 ** 25;
+const MAX_RASTER_SIDE = 32767;
+
+/** Whether the label's raster can be drawn: at most 32767 dots a side and 2^25 in all. */
+export function rasterFits(label: LabelSettings): boolean {
+  const width = canvasWidthDots(label);
+  const height = canvasHeightDots(label);
+  return width <= MAX_RASTER_SIDE && height <= MAX_RASTER_SIDE && width * height <= MAX_RASTER_DOTS;
+}
+
+/** Draws the label; one that is too large to draw leaves a blank raster of 1 × 1 dot. */
 export function renderLabel(raster: Raster | null | undefined, label: LabelSettings): void {
   if (!raster) return;
+  const fits = rasterFits(label);
   // Setting the size, even to the same value, clears the pixels and resets all drawing state.
-  raster.width = canvasWidthDots(label);
-  raster.height = canvasHeightDots(label);
+  raster.width = fits ? canvasWidthDots(label) : 1;
+  raster.height = fits ? canvasHeightDots(label) : 1;
   // Printed labels are read back, so the raster is kept in main memory.
   const ctx = raster.getContext("2d", { willReadFrequently: true }) as RasterContext | null;
   if (!ctx) return;
 
   ctx.fillStyle = "#ffffff";
   ctx.fillRect(0, 0, raster.width, raster.height);
+  if (!fits) return;
   const text = new CanvasText(ctx);
   drawTopBlock(ctx, label, text);
   drawDivider(ctx, label.dividerLine);

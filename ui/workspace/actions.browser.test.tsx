@@ -202,6 +202,22 @@ describe("Print Displayed", () => {
     await vi.waitFor(() => expect(statusText()).toBe(`Print failed: ${shown}`));
     expect(button("Print Displayed").disabled).toBe(false);
   });
+
+  test.each([
+    ["1000", "300000 x 300"],
+    // A raster's size is taken modulo 2^32 by the engine: 3e18 dots must not become some other width.
+    ["10000000000000000", "3000000000000000000 x 300"],
+  ])("a label %s inches wide is too large to draw: nothing is sent", async (inches, size) => {
+    const bridge = new RecordingBridge({ print_label: () => printResult(1) });
+    await mountWorkspace(bridge);
+    await setValue(control("Label width"), inches);
+    await click("Print Displayed");
+    await vi.waitFor(() =>
+      expect(statusText()).toBe(`Print failed: The label is too large to draw: ${size} dots.`),
+    );
+    expect(bridge.callsOf("print_label")).toHaveLength(0);
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([1, 1]);
+  });
 });
 
 describe("Test Connection", () => {

@@ -1,6 +1,6 @@
 // The three actions of the action row: connection test, printing the displayed label, printing
 // the whole batch. They talk to the host only through the injected `invoke`.
-import { canvasHeightDots, canvasWidthDots, renderLabel } from "../render";
+import { canvasHeightDots, canvasWidthDots, rasterFits, renderLabel } from "../render";
 import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
 import { errorText } from "./errorText";
 import { withBatchPair } from "./state";
@@ -34,12 +34,14 @@ function createRaster(width: number, height: number): HTMLCanvasElement | Offscr
  * to the bridge as the typed array itself; the bridge writes it as a JSON list of integers.
  */
 export async function sendLabel(invoke: Invoke, prepared: LabelSettings): Promise<PrintResult> {
-  const raster = createRaster(canvasWidthDots(prepared), canvasHeightDots(prepared));
+  const [width, height] = [canvasWidthDots(prepared), canvasHeightDots(prepared)];
+  if (!rasterFits(prepared))
+    throw new Error(`The label is too large to draw: ${width} x ${height} dots.`);
+  const raster = createRaster(width, height);
   renderLabel(raster, prepared);
   const context = raster.getContext("2d", { willReadFrequently: true }) as
     CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
   if (!context) throw new Error("Could not read back the label image.");
-  const { width, height } = raster;
   const pixels = context.getImageData(0, 0, width, height).data;
   const request = { config: prepared, imageData: pixels, width, height };
   return (await invoke("print_label", { request })) as PrintResult;
