@@ -208,7 +208,8 @@ SaveOutcome saveConfig(const SettingsPlaces& places, const std::string& identifi
   const bool unreadable = isRegularFile(path) && readSettingsText(path).index() == 1;
   if (unreadable) {
     auto kept = keepBackup(path);
-    if (auto* error = std::get_if<std::string>(&kept)) return failure("could not keep the unreadable file: " + *error);
+    if (auto* error = std::get_if<std::string>(&kept))
+      return failure("could not keep the unreadable file: " + *error);
     backup = displayPath(std::get<fs::path>(kept));
   }
   // The new file must be readable again, whatever the kept one's permissions.
