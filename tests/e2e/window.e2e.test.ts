@@ -60,6 +60,15 @@ describe("window", () => {
 describe("window size", () => {
   const clientArea = () =>
     lindra.session.execute<number[]>("return [window.innerWidth, window.innerHeight]");
+  const pageFit = () =>
+    lindra.session.execute<{ scroll: number[]; statusInView: boolean }>(
+      `const root = document.documentElement;
+       const bar = document.querySelector(".status-bar")?.getBoundingClientRect();
+       return {
+         scroll: [root.scrollWidth, root.scrollHeight],
+         statusInView: !!bar && bar.top >= 0 && bar.bottom <= window.innerHeight,
+       };`,
+    );
 
   it("can grow, and cannot shrink below a client area of 1040 x 680", async () => {
     const start = await lindra.session.windowRect();
@@ -68,6 +77,8 @@ describe("window size", () => {
       await expect.poll(clientArea).toEqual([1420, 880]);
       await lindra.session.setWindowRect({ width: 500, height: 300 });
       await expect.poll(clientArea).toEqual([1040, 680]);
+      // The page fits the least window: no scrolling, the status line wholly in view.
+      await expect.poll(pageFit).toEqual({ scroll: [1040, 680], statusInView: true });
     } finally {
       await lindra.session.setWindowRect({ width: start.width, height: start.height });
     }
