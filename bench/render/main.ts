@@ -85,6 +85,14 @@ async function run(): Promise<void> {
     time("worst case: QR layer only", 60, () => drawQrSymbol(ctx, worst)),
     time("one 2,000-character word: drawing", 60, () => renderLabel(canvas, oneWord)),
     time("one 2,000-character word: top block", 60, () => drawTopBlock(ctx, oneWord)),
+    // Sizes so large that one point less is the same number: the fitting must stay bounded.
+    ...[1e16, 1e300].map((pt) => {
+      const huge = defaultSettings();
+      huge.topText.fontSizePt = pt;
+      const label = prepareLabel(huge);
+      return time(`top text at ${pt} pt: drawing`, 60, () => renderLabel(canvas, label));
+    }),
+    time("default label (baseline of the row above)", 60, () => renderLabel(canvas, defaults)),
   ];
   // The worst case's symbol (version 39 or so) painted each way, on a cleared raster.
   const symbol = encodeQrCode(worst.qrText)!;
