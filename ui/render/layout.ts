@@ -360,7 +360,7 @@ export function fitTextBlock(
   for (let steps = 0; ; steps++) {
     const layout = layoutAt(j);
     if (!layout.overflow || j <= lowest) return layout;
-    if (layout.lines.length === 0) {
+    if (steps < ONE_POINT_STEPS && layout.lines.length === 0) {
       // Not even the first line box fits, nor will it at any size whose line is as tall.
       j = largestPassing(lowest, below(j), hasRoom);
     } else if (steps < ONE_POINT_STEPS && j - 1 < j) {
