@@ -2,6 +2,7 @@ import { useLayoutEffect, useRef } from "preact/hooks";
 import { canvasHeightDots, canvasWidthDots, renderLabel } from "../render";
 import type { LabelSettings, MediaProfile } from "../settings";
 import { numberOr } from "./numberOr";
+import { QrWarning } from "./qr-check/QrWarning";
 
 interface PreviewColumnProps {
   settings: LabelSettings;
@@ -58,6 +59,7 @@ export function PreviewColumn(props: PreviewColumnProps) {
         <div class="preview-stage">
           <canvas ref={canvasRef} class="label-canvas" />
         </div>
+        <QrWarning canvasRef={canvasRef} label={displayedLabel} />
       </section>
     </div>
   );

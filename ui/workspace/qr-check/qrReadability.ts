@@ -1,0 +1,93 @@
+// Whether the QR code in the preview can be scanned: its square within the label, modules large
+// enough to print, and the drawn pixels decoding back to the text the code should carry.
+import jsQR from "jsqr";
+import { canvasHeightDots, canvasWidthDots } from "../../render";
+import { qrContent } from "../../render/layout";
+import { encodeQrCode } from "../../render/qr";
+import { dotsOf } from "../../render/units";
+import type { LabelSettings } from "../../settings";
+
+/** Below this many dots per module the printer's dots blur the symbol for many scanners. */
+export const MIN_MODULE_DOTS = 3;
+
+export type QrVerdict =
+  | { kind: "readable" }
+  /** No symbol is drawn: QR off, no text, or a square of no size. */
+  | { kind: "none" }
+  | { kind: "too-long" }
+  | { kind: "off-label" }
+  | { kind: "too-dense"; moduleDots: number }
+  | { kind: "unreadable" };
+
+/** Reads a rectangle of the drawn label, as getImageData does. */
+export type PixelSource = Pick<CanvasRenderingContext2D, "getImageData">;
+
+/**
+ * The drawn square widened by a quiet zone of four modules, as RGBA. Dots outside the label read as
+ * white, like the blank tape around it, so only the label's own marks can spoil the decoding.
+ */
+function quietZoneCrop(source: PixelSource, width: number, height: number, box: Box) {
+  const left = Math.floor(box.x - box.quiet);
+  const top = Math.floor(box.y - box.quiet);
+  const side = Math.ceil(box.size + 2 * box.quiet) + 1;
+  const data = new Uint8ClampedArray(side * side * 4).fill(255);
+  const x0 = Math.max(0, left);
+  const y0 = Math.max(0, top);
+  const x1 = Math.min(width, left + side);
+  const y1 = Math.min(height, top + side);
+  if (x1 > x0 && y1 > y0) {
+    const drawn = source.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+    const rowBytes = (x1 - x0) * 4;
+    for (let y = y0; y < y1; y += 1) {
+      const from = (y - y0) * rowBytes;
+      data.set(drawn.subarray(from, from + rowBytes), ((y - top) * side + (x0 - left)) * 4);
+    }
+  }
+  return { data, side };
+}
+
+interface Box {
+  x: number;
+  y: number;
+  size: number;
+  quiet: number;
+}
+
+/** Checks the QR code of `label`, the prepared record whose drawing `source` holds. */
+export function checkQrReadability(source: PixelSource, label: LabelSettings): QrVerdict {
+  const content = qrContent(label);
+  const size = dotsOf(label.qrSize);
+  if (!label.qrEnabled || content === "" || size <= 0) return { kind: "none" };
+  const symbol = encodeQrCode(content);
+  if (!symbol) return { kind: "too-long" };
+  const x = dotsOf(label.qrX);
+  const y = dotsOf(label.qrY);
+  const width = canvasWidthDots(label);
+  const height = canvasHeightDots(label);
+  if (x < 0 || y < 0 || x + size > width || y + size > height) return { kind: "off-label" };
+  const moduleDots = size / symbol.size;
+  if (moduleDots < MIN_MODULE_DOTS) return { kind: "too-dense", moduleDots };
+  const crop = quietZoneCrop(source, width, height, { x, y, size, quiet: 4 * moduleDots });
+  const read = jsQR(crop.data, crop.side, crop.side, { inversionAttempts: "dontInvert" });
+  return read?.data === content ? { kind: "readable" } : { kind: "unreadable" };
+}
+
+/** The warning shown under the preview, or null when there is nothing to warn about. */
+export function qrWarningText(verdict: QrVerdict): string | null {
+  switch (verdict.kind) {
+    case "readable":
+    case "none":
+      return null;
+    case "too-long":
+      return "The QR text is too long for a QR code, so the label shows an empty square.";
+    case "off-label":
+      return "The QR code does not fit on the label. Move it or make it smaller.";
+    case "too-dense":
+      return (
+        `The QR code's modules are ${verdict.moduleDots.toFixed(1)} dots wide, smaller than the ` +
+        `${MIN_MODULE_DOTS} dots the printer prints reliably. Make it larger or its text shorter.`
+      );
+    case "unreadable":
+      return "The QR code in the preview does not decode. Keep text and lines off it.";
+  }
+}
