@@ -1,4 +1,7 @@
 import type { LabelSettings } from "../settings";
+import { BatchFill } from "./batch-fill/BatchFill";
+import { useRowsFileDrop } from "./batch-fill/dropTarget";
+import type { BatchFillProps } from "./batch-fill/fillState";
 import { storedText } from "./numberText";
 import { SectionTitle } from "./SectionTitle";
 
@@ -8,6 +11,7 @@ interface BatchPanelProps {
   clampedIndex: number;
   update: (fields: Partial<LabelSettings>) => void;
   setBatchIndex: (index: number) => void;
+  fill: Omit<BatchFillProps, "setRows">;
 }
 
 export function BatchPanel({
@@ -16,10 +20,22 @@ export function BatchPanel({
   clampedIndex,
   update,
   setBatchIndex,
+  fill,
 }: BatchPanelProps) {
   const shown = count > 0 ? clampedIndex + 1 : 0;
+  const fillProps: BatchFillProps = {
+    ...fill,
+    setRows: (batchTopRows, batchBottomRows) => {
+      update({ batchTopRows, batchBottomRows });
+      setBatchIndex(0);
+    },
+  };
+  const drop = useRowsFileDrop(fillProps);
   return (
-    <section class="form-section batch-section">
+    <section
+      class={drop.over ? "form-section batch-section drop-over" : "form-section batch-section"}
+      {...drop.handlers}
+    >
       <SectionTitle
         title="Batch"
         description="Paste matching spreadsheet columns and preview each label."
@@ -59,6 +75,7 @@ export function BatchPanel({
           Next
         </button>
       </div>
+      <BatchFill {...fillProps} />
     </section>
   );
 }

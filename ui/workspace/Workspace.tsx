@@ -11,6 +11,7 @@ import {
 } from "./actions";
 import { ActionRow } from "./ActionRow";
 import { BatchPanel } from "./BatchPanel";
+import { initialBatchFill, type BatchFillState } from "./batch-fill/fillState";
 import { DividerCard } from "./DividerCard";
 import { PreviewColumn } from "./PreviewColumn";
 import { PrinterPanel } from "./PrinterPanel";
@@ -41,6 +42,7 @@ export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
   const [section, setSection] = useState<Section>("Printer");
   const [status, setStatus] = useState("Ready");
   const [busy, setBusyState] = useState(false);
+  const [batchFill, setBatchFill] = useState<BatchFillState>(initialBatchFill);
   // Read synchronously so a second click in the same frame cannot start an overlapping action.
   const busyRef = useRef(false);
 
@@ -133,6 +135,7 @@ export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
                   clampedIndex={clampedIndex}
                   update={update}
                   setBatchIndex={setBatchIndex}
+                  fill={{ fill: batchFill, setFill: setBatchFill }}
                 />
               )}
             </div>

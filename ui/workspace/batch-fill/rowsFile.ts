@@ -16,9 +16,22 @@ export function rowsFileKind(name: string): "csv" | "tsv" | null {
   return null;
 }
 
-// Control characters that no spreadsheet text holds; tab, line feed, form feed and carriage
-// return are allowed.
-const BINARY = /[\u0000-\u0008\u000b\u000e-\u001f\u007f]/;
+/**
+ * Whether the text holds control characters that no spreadsheet text does (tab, line feed, form
+ * feed and carriage return are allowed), as the bytes of an image or a workbook give.
+ */
+function looksBinary(text: string): boolean {
+  for (let i = 0; i < text.length; i += 1) {
+    const code = text.charCodeAt(i);
+    if (
+      (code < 0x20 && code !== 0x09 && code !== 0x0a && code !== 0x0c && code !== 0x0d) ||
+      code === 0x7f
+    ) {
+      return true;
+    }
+  }
+  return false;
+}
 
 /**
  * The file's text: UTF-8 (with or without a byte order mark), UTF-16 with its byte order mark, or
@@ -36,7 +49,7 @@ export function decodeRowsFile(bytes: Uint8Array, name: string): DecodeResult {
       text = new TextDecoder("windows-1252").decode(bytes);
     }
   }
-  if (BINARY.test(text)) {
+  if (looksBinary(text)) {
     return {
       ok: false,
       error: `${name} is not a text file. Save the sheet as CSV or as tab-separated text.`,
