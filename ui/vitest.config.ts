@@ -8,6 +8,8 @@ const chromiumPath = process.env.CHROMIUM_PATH ?? "/usr/bin/chromium";
 
 export default defineConfig({
   plugins: [preact()],
+  // Bundled before the first browser test, so that finding them later does not reload the page.
+  optimizeDeps: { include: ["jsqr", "papaparse"] },
   test: {
     projects: [
       {
