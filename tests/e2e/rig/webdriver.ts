@@ -72,6 +72,20 @@ export class WebDriverSession {
     });
   }
 
+  /** The id of the first element matching a CSS selector. */
+  async findElement(selector: string): Promise<string> {
+    const value = (await request("POST", `${this.base}/element`, {
+      using: "css selector",
+      value: selector,
+    })) as Record<string, string>;
+    return value["element-6066-11e4-a5fa-4e5e7e8b0c0e"];
+  }
+
+  /** Types text into an element; for a file input the text is the path of the file to choose. */
+  sendKeys(element: string, text: string): Promise<unknown> {
+    return request("POST", `${this.base}/element/${element}/value`, { text });
+  }
+
   windowRect(): Promise<{ x: number; y: number; width: number; height: number }> {
     return request("GET", `${this.base}/window/rect`) as Promise<{
       x: number;

@@ -1,0 +1,122 @@
+// The preview's QR check: its own cost per run, and keystroke to redrawn preview with the check on
+// against the same typing with the check held back, in Chromium with the built interface.
+// Usage (from the repository root): npm run build -w ui && node bench/workspace/qr-check-bench.mjs
+// Keys are typed at a human pace with pauses around the check's 300 ms delay, so that some keys
+// land while a check runs. Latency runs from the key event's own time stamp (taken when the key
+// was sent, before any busy main thread gets to it) to the end of the preview's redraw. The two
+// modes alternate round by round; the ratio compares them.
+import { existsSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright";
+import { serveDist } from "./serve-dist.mjs";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const dist = join(root, "ui/dist");
+if (!existsSync(join(dist, "index.html"))) {
+  console.error("ui/dist is missing: run `npm run build -w ui` first.");
+  process.exit(1);
+}
+
+// Runs in the page before its scripts. The check is the page's only idle callback: timing the
+// callbacks times the check, and dropping them holds the check back.
+function instrument() {
+  window.hostBridge = {
+    invoke: (command) => Promise.resolve(command === "load_config" ? null : "ok"),
+  };
+  const bench = { checkOn: true, checkMs: [], samples: [] };
+  window.__bench = bench;
+  const idle = window.requestIdleCallback.bind(window);
+  window.requestIdleCallback = (callback, options) =>
+    idle((deadline) => {
+      if (!bench.checkOn) return;
+      const start = performance.now();
+      callback(deadline);
+      bench.checkMs.push(performance.now() - start);
+    }, options);
+  let keyStamp = 0;
+  let drawnAt = 0;
+  const stroke = CanvasRenderingContext2D.prototype.stroke;
+  CanvasRenderingContext2D.prototype.stroke = function (...args) {
+    stroke.apply(this, args);
+    if (this.canvas.classList.contains("label-canvas")) drawnAt = performance.now();
+  };
+  document.addEventListener("keydown", (event) => (keyStamp = event.timeStamp), true);
+  document.addEventListener(
+    "input",
+    () => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => bench.samples.push(drawnAt - keyStamp);
+      channel.port2.postMessage(0);
+    },
+    true,
+  );
+}
+
+const ROUNDS = Number(process.env.ROUNDS ?? 6);
+const KEYS_PER_ROUND = 24;
+// Pauses between keys (ms): quick runs, and pauses that let the check start just before a key.
+const GAPS = [60, 90, 120, 310, 330, 350, 380, 450];
+
+const server = await serveDist(dist);
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
+});
+try {
+  const page = await browser.newPage({ viewport: { width: 1220, height: 780 } });
+  await page.addInitScript(instrument);
+  await page.goto(server.url);
+  await page.waitForSelector("canvas.label-canvas");
+  // A square well inside the label, so that every check decodes the symbol in full.
+  await page.click('.nav-item:has-text("QR Code")');
+  await page.locator('.field:has(> span:text-is("X dots")) input').fill("500");
+  await page.click('.nav-item:has-text("Bottom Text")');
+  const prefix = page.locator('.field:has(> span:text-is("Prefix")) input');
+  await prefix.click();
+  const results = { on: [], off: [] };
+  let gap = 0;
+  for (let round = 0; round < 2 * ROUNDS; round += 1) {
+    const mode = round % 2 === 0 ? "on" : "off";
+    await page.evaluate((on) => {
+      window.__bench.checkOn = on;
+      window.__bench.samples.length = 0;
+    }, mode === "on");
+    await prefix.fill("PN-T");
+    await page.waitForTimeout(600);
+    await page.evaluate(() => (window.__bench.samples.length = 0));
+    for (let k = 0; k < KEYS_PER_ROUND; k += 1) {
+      await page.keyboard.type("abcdefgh"[k % 8]);
+      await page.waitForTimeout(GAPS[gap++ % GAPS.length]);
+    }
+    results[mode].push(...(await page.evaluate(() => window.__bench.samples.slice())));
+  }
+  const checkMs = await page.evaluate(() => window.__bench.checkMs.slice());
+  const stats = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+    return { n: sorted.length, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
+  };
+  const on = stats(results.on);
+  const off = stats(results.off);
+  const check = stats(checkMs);
+  const row = (name, s) => ({
+    case: name,
+    samples: s.n,
+    "median ms": s.median.toFixed(2),
+    "p95 ms": s.p95.toFixed(2),
+    "max ms": s.max.toFixed(2),
+  });
+  console.log("QR check on the default label (Chromium, 720 x 300 dots):");
+  console.table([
+    row("keystroke -> preview, check on", on),
+    row("keystroke -> preview, check held back", off),
+    row("one QR check (idle callback)", check),
+  ]);
+  console.log(
+    `ratio on/off: median ${(on.median / off.median).toFixed(2)}, p95 ${(on.p95 / off.p95).toFixed(2)} (goal: keystroke -> preview <= 8 ms)`,
+  );
+} finally {
+  await browser.close();
+  server.close();
+}

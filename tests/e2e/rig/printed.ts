@@ -1,0 +1,48 @@
+// What a recorded print shows: the printed dots from the stream inspector, and the dots that a
+// 720-dot-wide preview should give on 62 mm continuous tape.
+import { execFileSync } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+/** Decodes a recorded stream with ql-inspect: rows of "0"/"1" and the image written beside it. */
+export function printedDots(inspect: string, stream: Buffer, dir: string, name: string) {
+  const bin = join(dir, `${name}.bin`);
+  writeFileSync(bin, stream);
+  const pbm = join(dir, `${name}.pbm`);
+  const png = join(dir, `${name}.png`);
+  execFileSync(inspect, [bin, "--pbm", pbm, "--png", png]);
+  const bytes = readFileSync(pbm);
+  const header = bytes.toString("latin1").match(/^P4\s+(\d+)\s+(\d+)\s/);
+  if (!header) throw new Error("not a P4 image");
+  const [width, height] = [Number(header[1]), Number(header[2])];
+  const rowBytes = Math.ceil(width / 8);
+  const body = bytes.subarray(header[0].length);
+  const rows: string[] = [];
+  for (let y = 0; y < height; y += 1) {
+    let row = "";
+    for (let x = 0; x < width; x += 1) {
+      row += (body[y * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1 ? "1" : "0";
+    }
+    rows.push(row);
+  }
+  return { rows, png };
+}
+
+/**
+ * The rows a 720 × 300 preview prints on 62 mm tape: band columns 0..695 carry image columns
+ * j * 719 / 695, from dot 12 on, and nothing outside the band is printed.
+ */
+export function expectedBandRows(preview: { width: number; height: number; dots: string }) {
+  const rows: string[] = [];
+  for (let y = 0; y < preview.height; y += 1) {
+    let row = "0".repeat(12);
+    for (let j = 0; j < 696; j += 1) row += preview.dots[y * 720 + Math.floor((j * 719) / 695)];
+    rows.push(row + "0".repeat(12));
+  }
+  return rows;
+}
+
+/** The text of the QR code in an image, as ZBar reads it. */
+export function scannedQr(png: string): string {
+  return execFileSync("zbarimg", ["--quiet", "--raw", png], { encoding: "utf8" }).trim();
+}
