@@ -84,6 +84,7 @@ describe("the check on drawn pixels", () => {
 
   test.each<[string, (label: LabelSettings) => void, QrVerdict]>([
     ["the default text", () => {}, { kind: "readable" }],
+    ["flush with the label's top and right edges", (s) => (s.qrX = 523), { kind: "readable" }],
     ["text outside ASCII", (s) => (s.bottomText.text = "Größe Ø5 – Fach"), { kind: "readable" }],
     ["QR turned off", (s) => (s.qrEnabled = false), { kind: "none" }],
     ["square of no size", (s) => (s.qrSize = 0), { kind: "none" }],
