@@ -78,7 +78,7 @@ export class WebDriverSession {
       using: "css selector",
       value: selector,
     })) as Record<string, string>;
-    return value["element-6066-11e4-a5fa-4e5e7e8b0c0e"];
+    return value["element-6066-11e4-a52e-4f735466cecf"];
   }
 
   /** Types text into an element; for a file input the text is the path of the file to choose. */
