@@ -71,35 +71,11 @@ try {
   // A square well inside the label, so that every check decodes the symbol in full.
   await page.click('.nav-item:has-text("QR Code")');
   await page.locator('.field:has(> span:text-is("X dots")) input').fill("500");
-  await page.click('.nav-item:has-text("Bottom Text")');
-  const prefix = page.locator('.field:has(> span:text-is("Prefix")) input');
-  await prefix.click();
-  const results = { on: [], off: [] };
-  let gap = 0;
-  for (let round = 0; round < 2 * ROUNDS; round += 1) {
-    const mode = round % 2 === 0 ? "on" : "off";
-    await page.evaluate((on) => {
-      window.__bench.checkOn = on;
-      window.__bench.samples.length = 0;
-    }, mode === "on");
-    await prefix.fill("PN-T");
-    await page.waitForTimeout(600);
-    await page.evaluate(() => (window.__bench.samples.length = 0));
-    for (let k = 0; k < KEYS_PER_ROUND; k += 1) {
-      await page.keyboard.type("abcdefgh"[k % 8]);
-      await page.waitForTimeout(GAPS[gap++ % GAPS.length]);
-    }
-    results[mode].push(...(await page.evaluate(() => window.__bench.samples.slice())));
-  }
-  const checkMs = await page.evaluate(() => window.__bench.checkMs.slice());
   const stats = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
     const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
     return { n: sorted.length, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
   };
-  const on = stats(results.on);
-  const off = stats(results.off);
-  const check = stats(checkMs);
   const row = (name, s) => ({
     case: name,
     samples: s.n,
@@ -107,15 +83,44 @@ try {
     "p95 ms": s.p95.toFixed(2),
     "max ms": s.max.toFixed(2),
   });
-  console.log("QR check on the default label (Chromium, 720 x 300 dots):");
-  console.table([
-    row("keystroke -> preview, check on", on),
-    row("keystroke -> preview, check held back", off),
-    row("one QR check (idle callback)", check),
-  ]);
-  console.log(
-    `ratio on/off: median ${(on.median / off.median).toFixed(2)}, p95 ${(on.p95 / off.p95).toFixed(2)} (goal: keystroke -> preview <= 8 ms)`,
-  );
+  const table = [];
+  const ratios = [];
+  // Typing into the bottom prefix changes the code on every key; the top prefix leaves it as is.
+  for (const section of ["Bottom Text", "Top Text"]) {
+    await page.click(`.nav-item:has-text("${section}")`);
+    const prefix = page.locator('.field:has(> span:text-is("Prefix")) input');
+    await prefix.click();
+    const results = { on: [], off: [] };
+    await page.evaluate(() => (window.__bench.checkMs.length = 0));
+    let gap = 0;
+    for (let round = 0; round < 2 * ROUNDS; round += 1) {
+      const mode = round % 2 === 0 ? "on" : "off";
+      await page.evaluate((on) => (window.__bench.checkOn = on), mode === "on");
+      await prefix.fill(section === "Top Text" ? "" : "PN-T");
+      await page.waitForTimeout(600);
+      await page.evaluate(() => (window.__bench.samples.length = 0));
+      for (let k = 0; k < KEYS_PER_ROUND; k += 1) {
+        await page.keyboard.type("abcdefgh"[k % 8]);
+        await page.waitForTimeout(GAPS[gap++ % GAPS.length]);
+      }
+      results[mode].push(...(await page.evaluate(() => window.__bench.samples.slice())));
+    }
+    const checkMs = await page.evaluate(() => window.__bench.checkMs.slice());
+    const on = stats(results.on);
+    const off = stats(results.off);
+    table.push(
+      row(`${section} prefix: keystroke -> preview, check on`, on),
+      row(`${section} prefix: keystroke -> preview, check held back`, off),
+      row(`${section} prefix: one QR check`, stats(checkMs)),
+    );
+    ratios.push(
+      `${section} prefix, on/off: median ${(on.median / off.median).toFixed(2)}, p95 ${(on.p95 / off.p95).toFixed(2)}`,
+    );
+  }
+  console.log("QR check, label of default size (Chromium, 720 x 300 dots, QR at x 500):");
+  console.table(table);
+  console.log(ratios.join("\n"));
+  console.log("Goal: keystroke -> preview <= 8 ms.");
 } finally {
   await browser.close();
   server.close();

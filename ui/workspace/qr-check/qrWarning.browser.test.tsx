@@ -10,7 +10,7 @@ import {
   showSection,
   unmountWorkspace,
 } from "../testing/harness";
-import { checkQrReadability, type QrVerdict } from "./qrReadability";
+import { checkQrReadability, createQrChecker, type QrVerdict } from "./qrReadability";
 
 afterEach(unmountWorkspace);
 
@@ -103,6 +103,18 @@ describe("the check on drawn pixels", () => {
   ])("%s", (_name, change, verdict) => {
     const { context, label } = drawn(change);
     expect(checkQrReadability(context, label)).toEqual(verdict);
+  });
+
+  test("a checker decodes again once the pixels around the code change", () => {
+    const { context, label } = drawn(() => {});
+    const check = createQrChecker();
+    expect(check(context, label)).toEqual({ kind: "readable" });
+    context.fillStyle = "#000000";
+    context.fillRect(480, 60, 240, 80);
+    expect(check(context, label)).toEqual({ kind: "unreadable" });
+    renderLabel(context.canvas, label);
+    expect(check(context, label)).toEqual({ kind: "readable" });
+    expect(check(context, label)).toEqual({ kind: "readable" });
   });
 
   test("a blank drawing does not decode", () => {

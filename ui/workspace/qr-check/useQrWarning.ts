@@ -1,8 +1,8 @@
 // Runs the QR check on the preview once it has settled, away from the keystrokes that redraw it.
 import type { RefObject } from "preact";
-import { useEffect, useState } from "preact/hooks";
+import { useEffect, useMemo, useState } from "preact/hooks";
 import type { LabelSettings } from "../../settings";
-import { checkQrReadability, qrWarningText } from "./qrReadability";
+import { createQrChecker, qrWarningText } from "./qrReadability";
 
 /** Quiet time after the last redraw before the check runs; typing faster than this defers it. */
 export const QR_CHECK_DELAY_MS = 300;
@@ -25,18 +25,19 @@ export function useQrWarning(
   label: LabelSettings,
 ): string | null {
   const [warning, setWarning] = useState<string | null>(null);
+  const check = useMemo(createQrChecker, []);
   useEffect(() => {
     let cancelIdle: Cancel | undefined;
     const timer = setTimeout(() => {
       cancelIdle = whenIdle(() => {
         const context = canvasRef.current?.getContext("2d");
-        if (context) setWarning(qrWarningText(checkQrReadability(context, label)));
+        if (context) setWarning(qrWarningText(check(context, label)));
       });
     }, QR_CHECK_DELAY_MS);
     return () => {
       clearTimeout(timer);
       cancelIdle?.();
     };
-  }, [canvasRef, label]);
+  }, [canvasRef, label, check]);
   return warning;
 }
