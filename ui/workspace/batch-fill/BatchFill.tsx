@@ -64,6 +64,7 @@ export function BatchFill(props: BatchFillProps) {
         <label class="file-button">
           <input
             type="file"
+            title="Choose a .csv or .tsv file"
             accept=".csv,.tsv,text/csv,text/tab-separated-values"
             onChange={(event) => {
               const input = event.currentTarget;
