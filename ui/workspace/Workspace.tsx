@@ -1,5 +1,5 @@
 // The whole page: sidebar, top bar, editor panel with the action row, preview column, status bar.
-import { useCallback, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { invokeCommand } from "../src/bridge";
 import { defaultSettings, type LabelSettings, type TextSpec } from "../settings";
 import {
@@ -11,6 +11,7 @@ import {
 } from "./actions";
 import { ActionRow } from "./ActionRow";
 import { BatchPanel } from "./BatchPanel";
+import { guardPageFromFileDrops } from "./batch-fill/dropTarget";
 import { initialBatchFill, type BatchFillState } from "./batch-fill/fillState";
 import { DividerCard } from "./DividerCard";
 import { PreviewColumn } from "./PreviewColumn";
@@ -43,6 +44,7 @@ export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
   const [status, setStatus] = useState("Ready");
   const [busy, setBusyState] = useState(false);
   const [batchFill, setBatchFill] = useState<BatchFillState>(initialBatchFill);
+  useEffect(guardPageFromFileDrops, []);
   // Read synchronously so a second click in the same frame cannot start an overlapping action.
   const busyRef = useRef(false);
 

@@ -117,6 +117,25 @@ describe("rows from a file", () => {
     expect(rows("Bottom text rows")).toBe("Code\n0042");
   });
 
+  test("a file dropped beside the Batch section neither fills the rows nor replaces the page", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    const transfer = new DataTransfer();
+    transfer.items.add(new File(["a,1"], "parts.csv"));
+    for (const type of ["dragover", "drop"]) {
+      const event = new DragEvent(type, {
+        dataTransfer: transfer,
+        bubbles: true,
+        cancelable: true,
+      });
+      document.querySelector(".preview-panel")!.dispatchEvent(event);
+      expect(event.defaultPrevented).toBe(true);
+    }
+    await settle(5);
+    expect(message()).toBe("");
+    expect(rows("Top text rows")).toBe("32mm end mill cutter\n5mm cutting saw");
+  });
+
   test.each([
     [
       "a binary file",

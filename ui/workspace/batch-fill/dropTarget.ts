@@ -5,6 +5,25 @@ import type { BatchFillProps } from "./fillState";
 
 const carriesFiles = (event: DragEvent) => event.dataTransfer?.types.includes("Files") === true;
 
+/**
+ * Keeps a file dropped outside the Batch section from replacing the page: the web view would
+ * otherwise open it in the program's window. Gives the function that removes the guard.
+ */
+export function guardPageFromFileDrops(target: Window = window): () => void {
+  const refuse = (event: DragEvent) => {
+    // The Batch section has taken the file already.
+    if (event.defaultPrevented || !carriesFiles(event)) return;
+    event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = "none";
+  };
+  target.addEventListener("dragover", refuse);
+  target.addEventListener("drop", refuse);
+  return () => {
+    target.removeEventListener("dragover", refuse);
+    target.removeEventListener("drop", refuse);
+  };
+}
+
 /** Event handlers for the section, and whether a file is being dragged over it. */
 export function useRowsFileDrop(props: BatchFillProps) {
   const [over, setOver] = useState(false);
