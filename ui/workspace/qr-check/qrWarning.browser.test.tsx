@@ -1,5 +1,7 @@
 // The warning under the preview when its QR code would not scan, checked on the drawn pixels.
+import "../../src/style.css";
 import { afterEach, describe, expect, test, vi } from "vitest";
+import { page } from "vitest/browser";
 import { renderLabel } from "../../render";
 import { defaultSettings, prepareLabel, type LabelSettings } from "../../settings";
 import {
@@ -68,6 +70,28 @@ describe("QR warning in the preview column", () => {
       expect(warning()).toBeNull();
     }
     await settledWarning(/does not fit on the label/);
+  });
+});
+
+describe.each([
+  [1220, 780],
+  [1040, 680],
+])("at %d × %d", (width, height) => {
+  test("the longest warning fits in the preview panel and the page does not scroll", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await page.viewport(width, height);
+    await showSection("Bottom Text");
+    await setValue(control("Prefix"), "https://stock.example.com/bins/aisle-4/shelf-");
+    await setQr({ "X dots": "500", "Size dots": "80" });
+    await settledWarning(/modules are 2\.4 dots wide/);
+    const root = document.documentElement;
+    expect([root.scrollWidth, root.scrollHeight]).toEqual([width, height]);
+    const shown = document.querySelector(".qr-warning")!.getBoundingClientRect();
+    const panel = document.querySelector(".preview-panel")!.getBoundingClientRect();
+    const stage = document.querySelector(".preview-stage")!.getBoundingClientRect();
+    expect(shown.top).toBeGreaterThanOrEqual(stage.bottom);
+    expect(shown.bottom).toBeLessThanOrEqual(panel.bottom);
+    expect(shown.height).toBeLessThan(60);
   });
 });
 
