@@ -7,22 +7,12 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
 import { lindraBinary, startLindra, type RunningLindra } from "./rig/lindra";
 import { workspacePage } from "./rig/page";
-import { expectedBandRows, printedDots, scannedQr } from "./rig/printed";
+import { expectedBandRows, printedDots, scanDots } from "./rig/printed";
 import { startStandin, standinAvailable, type Standin } from "./rig/standin";
+import { waitUntil } from "./rig/wait";
 
 const inspectBinary = join(process.env.LINDRA_BUILD_DIR ?? dirname(lindraBinary()), "ql-inspect");
 const canPrint = standinAvailable() && existsSync(inspectBinary);
-
-async function waitUntil<T>(what: string, probe: () => Promise<T> | T, ok: (v: T) => boolean) {
-  const deadline = Date.now() + 20000;
-  let last: T = await probe();
-  while (!ok(last)) {
-    if (Date.now() > deadline) throw new Error(`${what}: still ${JSON.stringify(last)}`);
-    await new Promise((resolve) => setTimeout(resolve, 25));
-    last = await probe();
-  }
-  return last;
-}
 
 // A spreadsheet's export: a header, a quoted comma, a line break and a quote inside quotes.
 const CSV = 'Item,Bin\r\n"Bolt, M4",A-01\r\n"Washer\r\n8 mm",A-02\r\n"Nut ""M6""",A-03\r\n';
@@ -53,9 +43,6 @@ describe.runIf(canPrint)("batch rows from a chosen CSV file", () => {
     await waitUntil("ready", page.status, (s) => s === "Ready");
     await page.fill("Printer IP", "127.0.0.1");
     await page.fill("Raw TCP port", String(printer.port));
-    await page.click("QR Code");
-    await page.fill("X dots", "500");
-
     await page.click("Batch");
     await lindra.session.execute(
       `[...document.querySelectorAll(".toggle-row")]
@@ -88,9 +75,9 @@ describe.runIf(canPrint)("batch rows from a chosen CSV file", () => {
     for (const [k, [, bottom]] of ROWS.entries()) {
       // The preview shows row k + 1 after k presses of Next; its dots are what was printed.
       const preview = await page.previewDots();
-      const { rows, png } = printedDots(inspectBinary, printer.received(k + 1), scratch, `row${k}`);
+      const rows = printedDots(inspectBinary, printer.received(k + 1), scratch, `row${k}`);
       expect(rows).toEqual(expectedBandRows(preview));
-      expect(scannedQr(png)).toBe(`PN-T${bottom}`);
+      expect(scanDots(rows, scratch, `row${k}`)).toBe(`PN-T${bottom}`);
       await page.click("Next");
     }
   });

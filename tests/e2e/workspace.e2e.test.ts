@@ -1,6 +1,5 @@
 // The workspace in the real program: the settings file across restarts, printing to the loopback
 // printer stand-in (bytes, printed dots, QR code), the batch and the connection test.
-import { execFileSync } from "node:child_process";
 import {
   copyFileSync,
   existsSync,
@@ -16,22 +15,13 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
 import { lindraBinary, makeRunDirectories, startLindra, type RunningLindra } from "./rig/lindra";
 import { workspacePage } from "./rig/page";
+import { expectedBandRows, printedDots as inspectDots, scanDots as scanRows } from "./rig/printed";
 import { freeLoopbackPort } from "./rig/processes";
 import { startStandin, standinAvailable, type Standin } from "./rig/standin";
+import { waitUntil } from "./rig/wait";
 
 const inspectBinary = join(process.env.LINDRA_BUILD_DIR ?? dirname(lindraBinary()), "ql-inspect");
 const canPrint = standinAvailable() && existsSync(inspectBinary);
-
-async function waitUntil<T>(what: string, probe: () => Promise<T> | T, ok: (v: T) => boolean) {
-  const deadline = Date.now() + 15000;
-  let last: T = await probe();
-  while (!ok(last)) {
-    if (Date.now() > deadline) throw new Error(`${what}: still ${JSON.stringify(last)}`);
-    await new Promise((resolve) => setTimeout(resolve, 25));
-    last = await probe();
-  }
-  return last;
-}
 
 const statusIs = (page: ReturnType<typeof workspacePage>, expected: string | RegExp) =>
   waitUntil("status", page.status, (s) =>
@@ -185,27 +175,9 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
   }
 
   /** The printed dots of connection k as rows of "0"/"1", from the stream inspector's image. */
-  function printedDots(printer: Standin, k: number, name: string) {
-    const stream = join(scratch, `${name}.bin`);
-    writeFileSync(stream, printer.received(k));
-    const pbm = join(scratch, `${name}.pbm`);
-    execFileSync(inspectBinary, [stream, "--pbm", pbm]);
-    const bytes = readFileSync(pbm);
-    const header = bytes.toString("latin1").match(/^P4\s+(\d+)\s+(\d+)\s/);
-    if (!header) throw new Error("not a P4 image");
-    const [width, height] = [Number(header[1]), Number(header[2])];
-    const rowBytes = Math.ceil(width / 8);
-    const body = bytes.subarray(header[0].length);
-    const rows: string[] = [];
-    for (let y = 0; y < height; y += 1) {
-      let row = "";
-      for (let x = 0; x < width; x += 1) {
-        row += (body[y * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1 ? "1" : "0";
-      }
-      rows.push(row);
-    }
-    return { rows };
-  }
+  const printedDots = (printer: Standin, k: number, name: string) => ({
+    rows: inspectDots(inspectBinary, printer.received(k), scratch, name),
+  });
 
   it("prints the displayed label: 56,243 bytes whose dots are the preview's on the 696-dot band", async () => {
     await withStandin("accept", async (printer) => {
@@ -222,37 +194,15 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
       expect([preview.width, preview.height]).toEqual([720, 300]);
       const { rows } = printedDots(printer, 1, "displayed");
       expect(rows).toHaveLength(300);
-      // 62 mm tape: band columns 0..695 carry image columns j * 719 / 695, read like the label
-      // from dot 12 on; nothing outside the band is printed.
-      const mismatches: string[] = [];
-      for (let y = 0; y < 300; y += 1) {
-        let expected = "0".repeat(12);
-        for (let j = 0; j < 696; j += 1) {
-          expected += preview.dots[y * 720 + Math.floor((j * 719) / 695)];
-        }
-        expected += "0".repeat(12);
-        if (rows[y] !== expected) mismatches.push(`line ${y}`);
-      }
+      // 62 mm tape: the preview squeezed onto the 696-dot band; lines compared one by one.
+      const expected = expectedBandRows(preview);
+      const mismatches = rows.flatMap((row, y) => (row === expected[y] ? [] : [`line ${y}`]));
       expect(mismatches).toEqual([]);
       expect(rows.join("").includes("1")).toBe(true);
     });
   });
 
-  /** What zbarimg reads in rows of "0"/"1" dots, given a white margin as the quiet zone. */
-  function scanDots(rows: string[], name: string): string {
-    const margin = 60;
-    const width = rows[0].length + 2 * margin;
-    const height = rows.length + 2 * margin;
-    const header = Buffer.from(`P5\n${width} ${height}\n255\n`, "latin1");
-    const pixels = Buffer.alloc(width * height, 255);
-    rows.forEach((row, y) => {
-      for (let x = 0; x < row.length; x += 1)
-        if (row[x] === "1") pixels[(y + margin) * width + x + margin] = 0;
-    });
-    const pgm = join(scratch, `${name}.pgm`);
-    writeFileSync(pgm, Buffer.concat([header, pixels]));
-    return execFileSync("zbarimg", ["--quiet", "--raw", pgm], { encoding: "utf8" }).trim();
-  }
+  const scanDots = (rows: string[], name: string) => scanRows(rows, scratch, name);
 
   it("shows and prints a QR code at its default place that scans to the prefixed bottom text", async () => {
     await withStandin("accept", async (printer) => {

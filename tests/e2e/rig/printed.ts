@@ -1,16 +1,15 @@
-// What a recorded print shows: the printed dots from the stream inspector, and the dots that a
-// 720-dot-wide preview should give on 62 mm continuous tape.
+// What a recorded print shows: the printed dots from the stream inspector, the dots that a
+// 720-dot-wide preview should give on 62 mm continuous tape, and what ZBar reads in dots.
 import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-/** Decodes a recorded stream with ql-inspect: rows of "0"/"1" and the image written beside it. */
+/** Decodes a recorded stream with ql-inspect into rows of "0"/"1", one character per dot. */
 export function printedDots(inspect: string, stream: Buffer, dir: string, name: string) {
   const bin = join(dir, `${name}.bin`);
   writeFileSync(bin, stream);
   const pbm = join(dir, `${name}.pbm`);
-  const png = join(dir, `${name}.png`);
-  execFileSync(inspect, [bin, "--pbm", pbm, "--png", png]);
+  execFileSync(inspect, [bin, "--pbm", pbm]);
   const bytes = readFileSync(pbm);
   const header = bytes.toString("latin1").match(/^P4\s+(\d+)\s+(\d+)\s/);
   if (!header) throw new Error("not a P4 image");
@@ -25,12 +24,12 @@ export function printedDots(inspect: string, stream: Buffer, dir: string, name: 
     }
     rows.push(row);
   }
-  return { rows, png };
+  return rows;
 }
 
 /**
  * The rows a 720 × 300 preview prints on 62 mm tape: band columns 0..695 carry image columns
- * j * 719 / 695, from dot 12 on, and nothing outside the band is printed.
+ * j * 719 / 695, read like the label from dot 12 on; nothing outside the band is printed.
  */
 export function expectedBandRows(preview: { width: number; height: number; dots: string }) {
   const rows: string[] = [];
@@ -42,7 +41,18 @@ export function expectedBandRows(preview: { width: number; height: number; dots:
   return rows;
 }
 
-/** The text of the QR code in an image, as ZBar reads it. */
-export function scannedQr(png: string): string {
-  return execFileSync("zbarimg", ["--quiet", "--raw", png], { encoding: "utf8" }).trim();
+/** What zbarimg reads in rows of "0"/"1" dots, given a white margin as the quiet zone. */
+export function scanDots(rows: string[], dir: string, name: string): string {
+  const margin = 60;
+  const width = rows[0].length + 2 * margin;
+  const height = rows.length + 2 * margin;
+  const header = Buffer.from(`P5\n${width} ${height}\n255\n`, "latin1");
+  const pixels = Buffer.alloc(width * height, 255);
+  rows.forEach((row, y) => {
+    for (let x = 0; x < row.length; x += 1)
+      if (row[x] === "1") pixels[(y + margin) * width + x + margin] = 0;
+  });
+  const pgm = join(dir, `${name}.pgm`);
+  writeFileSync(pgm, Buffer.concat([header, pixels]));
+  return execFileSync("zbarimg", ["--quiet", "--raw", pgm], { encoding: "utf8" }).trim();
 }
