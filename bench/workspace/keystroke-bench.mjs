@@ -3,18 +3,7 @@
 // Prints, for keys typed into three different fields, the time from each keydown to the end of the
 // preview's redraw (the frame, drawn last) and to the next task after the key's own task (which
 // may include the browser painting in between).
-import { existsSync } from "node:fs";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright";
-import { serveDist } from "./serve-dist.mjs";
-
-const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
-const dist = join(root, "ui/dist");
-if (!existsSync(join(dist, "index.html"))) {
-  console.error("ui/dist is missing: run `npm run build -w ui` first.");
-  process.exit(1);
-}
+import { startPageBench } from "./serve-dist.mjs";
 
 // Runs in the page before its scripts: a host bridge that stores nothing and a timer per key.
 function instrument() {
@@ -61,11 +50,7 @@ function instrument() {
 }
 
 const TEXT = "PN-T 32mm end mill cutter with long shank";
-const server = await serveDist(dist);
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-});
+const { server, browser, close } = await startPageBench();
 try {
   const page = await browser.newPage({ viewport: { width: 1220, height: 780 } });
   await page.addInitScript(instrument);
@@ -106,6 +91,5 @@ try {
   console.log("Keystroke to redrawn preview (Chromium, 720 x 300 dots; goal <= 8 ms):");
   console.table(results);
 } finally {
-  await browser.close();
-  server.close();
+  await close();
 }

@@ -5,18 +5,7 @@
 // land while a check runs. Latency runs from the key event's own time stamp (taken when the key
 // was sent, before any busy main thread gets to it) to the end of the preview's redraw. The two
 // modes alternate round by round; the ratio compares them.
-import { existsSync } from "node:fs";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright";
-import { serveDist } from "./serve-dist.mjs";
-
-const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
-const dist = join(root, "ui/dist");
-if (!existsSync(join(dist, "index.html"))) {
-  console.error("ui/dist is missing: run `npm run build -w ui` first.");
-  process.exit(1);
-}
+import { startPageBench } from "./serve-dist.mjs";
 
 // Runs in the page before its scripts. The check is the page's only idle callback: timing the
 // callbacks times the check, and dropping them holds the check back.
@@ -58,11 +47,7 @@ const KEYS_PER_ROUND = 24;
 // Pauses between keys (ms): quick runs, and pauses that let the check start just before a key.
 const GAPS = [60, 90, 120, 310, 330, 350, 380, 450];
 
-const server = await serveDist(dist);
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-});
+const { server, browser, close } = await startPageBench();
 try {
   const page = await browser.newPage({ viewport: { width: 1220, height: 780 } });
   await page.addInitScript(instrument);
@@ -122,6 +107,5 @@ try {
   console.log(ratios.join("\n"));
   console.log("Goal: keystroke -> preview <= 8 ms.");
 } finally {
-  await browser.close();
-  server.close();
+  await close();
 }
