@@ -19,8 +19,10 @@ export type QrVerdict =
   | { kind: "too-dense"; moduleDots: number }
   | { kind: "unreadable" };
 
-/** Reads a rectangle of the drawn label, as getImageData does. */
-export type PixelSource = Pick<CanvasRenderingContext2D, "getImageData">;
+/** The drawn label: its raster's size, and rectangles of it read as getImageData does. */
+export type PixelSource = Pick<CanvasRenderingContext2D, "getImageData"> & {
+  canvas: { width: number; height: number };
+};
 
 /**
  * The drawn square widened by a quiet zone of four modules, as RGBA, keeping every `step`-th dot
@@ -91,6 +93,8 @@ export function createQrChecker(): QrChecker {
     const y = dotsOf(label.qrY);
     const width = canvasWidthDots(label);
     const height = canvasHeightDots(label);
+    // A label too large to draw leaves a blank raster of another size: there is no code to read.
+    if (source.canvas.width !== width || source.canvas.height !== height) return { kind: "none" };
     if (x < 0 || y < 0 || x + size > width || y + size > height) return { kind: "off-label" };
     const moduleDots = size / symbol.size;
     if (moduleDots < MIN_MODULE_DOTS) return { kind: "too-dense", moduleDots };

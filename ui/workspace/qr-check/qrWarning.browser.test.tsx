@@ -112,6 +112,7 @@ describe("the check on drawn pixels", () => {
     ["text outside ASCII", (s) => (s.bottomText.text = "Größe Ø5 – Fach"), { kind: "readable" }],
     ["QR turned off", (s) => (s.qrEnabled = false), { kind: "none" }],
     ["square of no size", (s) => (s.qrSize = 0), { kind: "none" }],
+    ["label too large to draw", (s) => (s.designWidthInches = 200), { kind: "none" }],
     [
       "too long for any version",
       (s) => (s.bottomText.text = "x".repeat(3000)),
