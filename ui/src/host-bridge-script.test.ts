@@ -121,7 +121,8 @@ describe("hostBridge call body", () => {
       }),
       { numRuns: 60 },
     );
-  });
+    // Sixty random documents with kilobyte arrays: seconds on a busy machine.
+  }, 30_000);
 
   it("sends the command name exactly, as a JSON string", async () => {
     const { bridge, sent } = loadBridge();
