@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "json_read.h"
 #include "print/media_geometry.h"
 #include "print/print_label.h"
 #include "print/raster_job.h"
@@ -83,7 +84,7 @@ print::RasterJob hostSide(const std::string& text) {
 // The same through a parsed document, the path that refusals take.
 print::RasterJob hostSideThroughDocument(simdjson::dom::parser& parser, const std::string& text) {
   simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root)) std::abort();
+  if (json::parseDocument(parser, text, root)) std::abort();
   simdjson::dom::element value;
   if (root["request"].get(value)) std::abort();
   print::PrintRequest request;

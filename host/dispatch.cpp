@@ -123,7 +123,7 @@ std::optional<CommandResult> dispatchCommand(std::string_view command, std::stri
   thread_local simdjson::dom::parser parser;
   if (isBlank(argsJson)) argsJson = "{}";  // a call without arguments
   simdjson::dom::element root;
-  if (auto error = parser.parse(argsJson.data(), argsJson.size()).get(root)) {
+  if (auto error = json::parseDocument(parser, argsJson, root)) {
     return CommandResult::failure("invalid args for command `" + std::string(command) +
                                   "`: not valid JSON (" + simdjson::error_message(error) + ")");
   }

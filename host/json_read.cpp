@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "json_numbers.h"
+
 namespace lindra::json {
 
 namespace {
@@ -19,10 +21,39 @@ std::string formatDouble(double value) {
   return text;
 }
 
+// A number's text as written, cut short when it would swamp the message.
+std::string shownNumber(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  if (text.size() <= kShown) return std::string(text);
+  return std::string(text.substr(0, kShown - 3)) + "...";
+}
+
+// The document's count of an array's elements stops at this value.
+constexpr std::size_t kSaturatedCount = 0xFFFFFF;
+
 }  // namespace
+
+simdjson::error_code parseDocument(simdjson::dom::parser& parser, std::string_view text, Element& root) {
+  const simdjson::error_code error = parser.parse(text.data(), text.size()).get(root);
+  if (error != simdjson::NUMBER_ERROR) return error;
+  const std::optional<std::string> replaced = replaceOutsizedNumbers(text);
+  if (!replaced) return error;
+  return parser.parse(*replaced).get(root);
+}
+
+std::size_t countElements(simdjson::dom::array values) {
+  const std::size_t count = values.size();
+  if (count < kSaturatedCount) return count;
+  std::size_t counted = 0;
+  for ([[maybe_unused]] Element element : values) ++counted;
+  return counted;
+}
 
 std::string describeFound(Element value) {
   using simdjson::dom::element_type;
+  if (const std::optional<OutsizedNumber> number = outsizedNumber(value)) {
+    return (number->integer ? "integer `" : "floating point `") + shownNumber(number->text) + "`";
+  }
   switch (value.type()) {
     case element_type::ARRAY:
       return "sequence";
@@ -53,7 +84,7 @@ std::string invalidValue(Element found, std::string_view expected) {
 }
 
 Reason readString(Element value, std::string& out) {
-  if (!value.is_string()) {
+  if (!value.is_string() || outsizedNumber(value)) {
     return invalidType(value, "a string");
   }
   out = std::string(std::string_view(value));
@@ -79,6 +110,11 @@ Reason readUnsigned(Element value, std::uint64_t max, std::string_view typeName,
       out = static_cast<uint64_t>(number);
       return std::nullopt;
     }
+    case element_type::STRING:
+      if (const std::optional<OutsizedNumber> number = outsizedNumber(value); number && number->integer) {
+        return invalidValue(value, typeName);
+      }
+      return invalidType(value, typeName);
     default:
       return invalidType(value, typeName);
   }
@@ -127,6 +163,14 @@ Reason readF64(Element value, double& out) {
     case element_type::UINT64:
       out = static_cast<double>(uint64_t(value));
       return std::nullopt;
+    case element_type::STRING:
+      if (const std::optional<OutsizedNumber> number = outsizedNumber(value)) {
+        const std::optional<double> converted = numberValue(number->text);
+        if (!converted) return invalidValue(value, "f64");
+        out = *converted;
+        return std::nullopt;
+      }
+      return invalidType(value, "f64");
     default:
       return invalidType(value, "f64");
   }

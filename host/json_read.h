@@ -14,6 +14,15 @@ namespace lindra::json {
 using Element = simdjson::dom::element;
 using Reason = std::optional<std::string>;
 
+// Parses a JSON text into `parser`'s document. Every valid JSON text is read:
+// numbers that simdjson alone cannot hold (integers beyond 64 bits, floats
+// beyond the range of a double) reach the readers below, which describe them
+// as written and refuse them as out of range.
+simdjson::error_code parseDocument(simdjson::dom::parser& parser, std::string_view text, Element& root);
+
+// The number of elements of an array, however many.
+std::size_t countElements(simdjson::dom::array values);
+
 // The found value in words: "integer `70000`", "floating point `9100.5`",
 // "string \"9100\"", "boolean `true`", "null", "sequence", "map".
 std::string describeFound(Element value);
@@ -28,7 +37,8 @@ Reason readU16(Element value, std::uint16_t& out);
 Reason readU32(Element value, std::uint32_t& out);
 Reason readU64(Element value, std::uint64_t& out);
 Reason readBool(Element value, bool& out);
-// Any JSON number; integers are converted.
+// Any JSON number; integers are converted. A magnitude beyond the range of a
+// double is out of range.
 Reason readF64(Element value, double& out);
 
 // JSON text of a string value.

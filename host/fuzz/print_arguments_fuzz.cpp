@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "json_read.h"
 #include "print/print_label.h"
 #include "print/request_reader.h"
 
@@ -35,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!lindra::print::readPrintArgumentsInOnePass(text, fast)) return 0;
 
   simdjson::dom::parser parser;
+  simdjson::dom::element root;
   simdjson::dom::object arguments;
-  if (parser.parse(text.data(), text.size()).get(arguments) != simdjson::SUCCESS) std::abort();
+  if (lindra::json::parseDocument(parser, text, root) != simdjson::SUCCESS) std::abort();
+  if (root.get(arguments) != simdjson::SUCCESS) std::abort();
   std::optional<simdjson::dom::element> value;
   for (const auto field : arguments) {
     if (field.key == "request") value = field.value;

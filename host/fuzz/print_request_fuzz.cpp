@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "json_read.h"
 #include "print/print_label.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   simdjson::dom::parser parser;
   simdjson::dom::element value;
-  if (parser.parse(reinterpret_cast<const char*>(data), size).get(value) != simdjson::SUCCESS) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (lindra::json::parseDocument(parser, text, value) != simdjson::SUCCESS) return 0;
   lindra::print::PrintRequest request;
   if (auto reason = lindra::print::readPrintRequest(value, request)) {
     if (reason->empty() || reason->find('\n') != std::string::npos) std::abort();

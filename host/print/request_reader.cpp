@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "json_numbers.h"
 #include "print/print_label.h"
 #include "print/print_limits.h"
 
@@ -55,7 +56,7 @@ json::Reason readRecord(json::Element value, std::string_view structName,
   }
   if (value.is_array()) {
     const simdjson::dom::array values(value);
-    const std::size_t count = values.size();
+    const std::size_t count = json::countElements(values);
     if (count != N) {
       return "invalid length " + std::to_string(count) + ", expected struct " + std::string(structName) +
              " with " + std::to_string(N) + " elements";
@@ -98,15 +99,15 @@ json::Reason readLabelConfig(json::Element value, LabelConfig& out) {
   });
 }
 
-json::Reason readImageData(json::Element value, std::vector<std::uint8_t>& out) {
+json::Reason readImageData(json::Element value, std::vector<std::uint8_t>& out, std::uint64_t maxBytes) {
   if (!value.is_array()) {
     return json::invalidType(value, "a sequence");
   }
   const simdjson::dom::array values(value);
-  const std::size_t count = values.size();
-  if (count > kMaxImageBytes) {
-    return "invalid length " + std::to_string(count) + ", expected at most " +
-           std::to_string(kMaxImageBytes) + " image bytes";
+  const std::size_t count = json::countElements(values);
+  if (count > maxBytes) {
+    return "invalid length " + std::to_string(count) + ", expected at most " + std::to_string(maxBytes) +
+           " image bytes";
   }
   // Sized once and filled in place: the only copy of the image the host makes.
   out.resize(count);
@@ -152,6 +153,8 @@ namespace ondemand = simdjson::ondemand;
 // 1024 levels); the interface's arguments nest a few levels at most.
 constexpr int kMaxSkippedDepth = 64;
 
+bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
 // Checks every token of a value that is not read, as the document parser
 // would: a malformed text inside an unknown key must still be refused.
 bool skipValidated(ondemand::value value, int depth) {
@@ -181,18 +184,11 @@ bool skipValidated(ondemand::value value, int depth) {
       return true;
     }
     case ondemand::json_type::number: {
-      // get_number_type only looks; the typed getters parse and move on.
-      ondemand::number_type kind;
-      if (value.get_number_type().get(kind) != simdjson::SUCCESS) return false;
-      switch (kind) {
-        case ondemand::number_type::floating_point_number:
-          return value.get_double().error() == simdjson::SUCCESS;
-        case ondemand::number_type::signed_integer:
-          return value.get_int64().error() == simdjson::SUCCESS;
-        case ondemand::number_type::unsigned_integer:
-          return value.get_uint64().error() == simdjson::SUCCESS;
-      }
-      return false;
+      // Checked by the grammar alone: a number beyond 64 bits or beyond a
+      // double is still a number, and a skipped one needs no value.
+      std::string_view token = value.raw_json_token();
+      while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
+      return json::isNumber(token);
     }
     case ondemand::json_type::string:
       return value.get_string().error() == simdjson::SUCCESS;
@@ -249,8 +245,6 @@ bool takeF64(ondemand::value& value, double& out) {
 }
 
 bool takeBool(ondemand::value& value, bool& out) { return value.get_bool().get(out) == simdjson::SUCCESS; }
-
-bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // Eight bytes at a time: the count runs over megabytes of pixel numbers.
 std::size_t countCommas(std::string_view text) {

@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "json_read.h"
+#include "print/print_limits.h"
 #include "print/print_request.h"
 
 namespace lindra::print {
 
 json::Reason readLabelConfig(json::Element value, LabelConfig& out);
 
-// An array of integers 0 to 255, at most kMaxImageBytes long.
-json::Reason readImageData(json::Element value, std::vector<std::uint8_t>& out);
+// An array of integers 0 to 255, at most maxBytes long; a longer one is
+// refused before anything is reserved.
+json::Reason readImageData(json::Element value, std::vector<std::uint8_t>& out,
+                           std::uint64_t maxBytes = kMaxImageBytes);
 
 // Reads print_label's `request` straight from the arguments text in one pass,
 // without building a document: the fast path for the megabytes of pixel

@@ -53,6 +53,27 @@ TEST(DispatchTest, RefusesCallsWithExactTexts) {
       {"print_label", R"({"Request":{}})", R"("command print_label missing required key request")"},
       {"save_config", "[1]",
        R"("invalid args for command `save_config`: invalid type: sequence, expected a map")"},
+      // Numbers beyond 64 bits or beyond a double are numbers, out of range here.
+      {"test_connection", R"({"ip":"127.0.0.1","port":100000000000000000000})",
+       R"("invalid args `port` for command `test_connection`: invalid value: integer `100000000000000000000`, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":-100000000000000000000})",
+       R"("invalid args `port` for command `test_connection`: invalid value: integer `-100000000000000000000`, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":18446744073709551616})",
+       R"("invalid args `port` for command `test_connection`: invalid value: integer `18446744073709551616`, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":123456789012345678901234567890123456789012345})",
+       R"("invalid args `port` for command `test_connection`: invalid value: integer `1234567890123456789012345678901234567...`, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":1e400})",
+       R"("invalid args `port` for command `test_connection`: invalid type: floating point `1e400`, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":9.1E+0000000000000000000003})",
+       R"("invalid args `port` for command `test_connection`: invalid type: floating point `9100.0`, expected u16")"},
+      {"test_connection", R"({"ip":"127.0.0.1","port":1e-400})",
+       R"("invalid args `port` for command `test_connection`: invalid type: floating point `0.0`, expected u16")"},
+      {"test_connection", R"({"ip":100000000000000000000,"port":1e400})",
+       R"("invalid args `ip` for command `test_connection`: invalid type: integer `100000000000000000000`, expected a string")"},
+      {"test_connection", R"({"port":100000000000000000000,"n":-1e400})",
+       R"("command test_connection missing required key ip")"},
+      {"save_config", R"({"contents":-2.5e999})",
+       R"("invalid args `contents` for command `save_config`: invalid type: floating point `-2.5e999`, expected a string")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.args);
@@ -77,7 +98,10 @@ void expectRefusedAsNotJson(const std::string& command, const std::string& args)
 }
 
 TEST(DispatchTest, RefusesTextThatIsNotJson) {
-  for (const char* args : {"{", "{\"contents\":\"a\"", "nonsense", "\"\xff\""}) {
+  for (const char* args : {"{", "{\"contents\":\"a\"", "nonsense", "\"\xff\"", "{\"n\":01}", "{\"n\":1.}",
+                           "{\"n\":-}", "{\"n\":1e+}", "{\"n\":100000000000000000000.}",
+                           "{\"n\":100000000000000000000x}", "{\"n\":1e400e1}", "{\"n\":--100000000000000000000}",
+                           "{\"n\":100000000000000000000,}"}) {
     SCOPED_TRACE(args);
     expectRefusedAsNotJson("save_config", args);
   }
@@ -103,6 +127,78 @@ TEST(DispatchTest, WrapsTheRequestReadersReason) {
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.json.rfind(R"("invalid args `request` for command `print_label`: )", 0), 0u)
       << result.json;
+}
+
+// print_label's arguments for a 1 × 2 label sent to `port`: `configExtra` and
+// `argsExtra` (each ending in a comma) add keys to the config and the arguments.
+std::string printArgs(const std::string& port, std::string_view configExtra = "",
+                      std::string_view argsExtra = "") {
+  return "{" + std::string(argsExtra) + R"("request":{"config":{)" + std::string(configExtra) +
+         R"("printerIp":"127.0.0.1","printerPort":)" + port +
+         R"(,"designHeightInches":1,"dpi":2,"media":"CONTINUOUS_62_BLACK_RED","autoCut":true,)"
+         R"("continuousFeedMarginDots":0},"imageData":[255,255,255,255,0,0,0,255],"width":1,"height":2}})";
+}
+
+// JavaScript writes any number it holds as plain digits: such a number in a
+// key the host does not read is skipped like any other value.
+TEST(DispatchTest, BigNumbersInIgnoredKeysPrintNormally) {
+  struct Case {
+    const char* name;
+    const char* configExtra;
+    const char* argsExtra;
+  };
+  const std::string hundredDigits(100, '9');
+  const Case cases[] = {
+      {"big integer skipped", R"("qrXDots":100000000000000000000,)", ""},
+      {"2^64 skipped", R"("qrSize":18446744073709551616,)", ""},
+      {"negative beyond 64 bits skipped", R"("feedMargin":-9223372036854775809,)", ""},
+      {"float beyond a double skipped", R"("qr":{"size":1e400,"x":-1.5E+999},)", ""},
+      {"float below a double skipped", R"("size":1e-400,)", ""},
+      {"exponent of 21 digits skipped", R"("size":2.5e000000000000000000001,)", ""},
+      {"big numbers in a nested list", R"("batch":[[100000000000000000000,{"n":-1e400}],[]],)", ""},
+      {"big integer beside the request", "", R"("n":100000000000000000000,)"},
+      {"hundred digits beside the request", "", nullptr},
+  };
+  standin::PrinterStandin printer{standin::Options{}};
+  const std::string port = std::to_string(printer.port());
+  const CommandResult reference = answerCommandCall("print_label", printArgs(port), AppContext{});
+  ASSERT_TRUE(reference.ok) << reference.json;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string argsExtra = c.argsExtra ? c.argsExtra : "\"n\":" + hundredDigits + ",";
+    const CommandResult result = answerCommandCall("print_label", printArgs(port, c.configExtra, argsExtra), AppContext{});
+    EXPECT_TRUE(result.ok) << result.json;
+    EXPECT_EQ(result.json, reference.json);
+  }
+  const std::size_t prints = std::size(cases) + 1;
+  ASSERT_TRUE(printer.waitForClosed(prints, std::chrono::seconds(10)));
+  for (const auto& recorded : printer.closed()) {
+    EXPECT_EQ(recorded.bytes, printer.closed()[0].bytes) << "every print sends the same stream";
+  }
+}
+
+TEST(DispatchTest, BigNumbersInPrintFieldsAreOutOfRange) {
+  struct Case {
+    std::string args;
+    const char* answer;
+  };
+  std::string tall = printArgs("9");
+  tall.replace(tall.find("\"designHeightInches\":1"), 22, "\"designHeightInches\":100000000000000000000");
+  const Case cases[] = {
+      {printArgs("100000000000000000000"),
+       R"("invalid args `request` for command `print_label`: invalid value: integer `100000000000000000000`, expected u16")"},
+      {printArgs("-1e400"),
+       R"("invalid args `request` for command `print_label`: invalid type: floating point `-1e400`, expected u16")"},
+      // In a float field such an integer is converted like any other.
+      {tall,
+       R"("The label would be more than 18446744073709551615 raster lines long, but continuous labels may have at most 11811 (1 m of tape).")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CommandResult result = answerCommandCall("print_label", c.args, AppContext{});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.json, c.answer);
+  }
 }
 
 TEST(DispatchTest, TestConnectionAnswersThroughTheBridge) {
@@ -156,7 +252,7 @@ TEST(DispatchTest, FileCommandsAnswerTextNullAndPath) {
   EXPECT_FALSE(fs::exists(file)) << "a refused save touches no file";
 
   const CommandResult written =
-      answerCommandCall("save_config", R"({"contents":"a=\"x\"\r\nb=\u00fc\n","extra":1})", AppContext{});
+      answerCommandCall("save_config", R"({"contents":"a=\"x\"\r\nb=\u00fc\n","extra":1,"big":-100000000000000000000e-5})", AppContext{});
   EXPECT_TRUE(written.ok);
   EXPECT_EQ(written.json, json::quote(file.string()));
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace lindra::json {
@@ -91,6 +92,56 @@ TEST(JsonReadTest, StringBoolAndFloatReaders) {
   EXPECT_EQ(readF64(parse(parser, "18446744073709551615"), number), std::nullopt);
   EXPECT_EQ(number, 18446744073709551615.0);
   EXPECT_EQ(readF64(parse(parser, "\"1\""), number), "invalid type: string \"1\", expected f64");
+}
+
+// Every valid JSON number reads as a number, however large or long; what a
+// field cannot hold is refused as out of range, never as text that is not JSON.
+TEST(JsonReadTest, NumbersBeyond64BitsOrADoubleAreNumbers) {
+  struct Case {
+    const char* json;
+    const char* u16Reason;
+    std::optional<double> f64;  // nullopt: refused, f64Reason says how
+    const char* f64Reason = nullptr;
+  };
+  const Case cases[] = {
+      {"100000000000000000000", "invalid value: integer `100000000000000000000`, expected u16", 1e20},
+      {"-100000000000000000000", "invalid value: integer `-100000000000000000000`, expected u16", -1e20},
+      {"18446744073709551616", "invalid value: integer `18446744073709551616`, expected u16", 18446744073709551616.0},
+      {"-9223372036854775809", "invalid value: integer `-9223372036854775809`, expected u16", -9223372036854775809.0},
+      {"1e400", "invalid type: floating point `1e400`, expected u16", std::nullopt,
+       "invalid value: floating point `1e400`, expected f64"},
+      {"-1.5E+999", "invalid type: floating point `-1.5E+999`, expected u16", std::nullopt,
+       "invalid value: floating point `-1.5E+999`, expected f64"},
+      {"1e-400", "invalid type: floating point `0.0`, expected u16", 0.0},
+      {"-0.001e-99999999999999999999", "invalid type: floating point `-0.0`, expected u16", -0.0},
+      {"25e-0000000000000000000001", "invalid type: floating point `2.5`, expected u16", 2.5},
+      {"0.0000000000000000000000001e+99999999999999999999",
+       "invalid type: floating point `0.0000000000000000000000001e+99999999...`, expected u16", std::nullopt,
+       "invalid value: floating point `0.0000000000000000000000001e+99999999...`, expected f64"},
+  };
+  simdjson::dom::parser parser;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    Element value;
+    ASSERT_EQ(parseDocument(parser, c.json, value), simdjson::SUCCESS);
+    std::uint16_t port = 0;
+    EXPECT_EQ(readU16(value, port), std::optional<std::string>(c.u16Reason));
+    double number = 7;
+    const Reason reason = readF64(value, number);
+    if (c.f64) {
+      EXPECT_EQ(reason, std::nullopt);
+      EXPECT_EQ(number, *c.f64);
+      EXPECT_EQ(std::signbit(number), std::signbit(*c.f64));
+    } else {
+      EXPECT_EQ(reason, std::optional<std::string>(c.f64Reason));
+    }
+  }
+  // A digit string too long for any message is shown cut short.
+  Element value;
+  ASSERT_EQ(parseDocument(parser, std::string(500, '9'), value), simdjson::SUCCESS);
+  std::string text;
+  EXPECT_EQ(readString(value, text),
+            "invalid type: integer `" + std::string(37, '9') + "...`, expected a string");
 }
 
 TEST(JsonReadTest, QuoteGivesValidJsonForAnyText) {

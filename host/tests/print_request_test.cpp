@@ -28,7 +28,7 @@ std::string requestText(std::string_view config = kConfig,
 json::Reason readText(std::string_view text, PrintRequest& out) {
   simdjson::dom::parser parser;
   simdjson::dom::element value;
-  if (parser.parse(simdjson::padded_string(text)).get(value)) {
+  if (json::parseDocument(parser, text, value)) {
     ADD_FAILURE() << "fixture is not JSON: " << text;
     return "not JSON";
   }
@@ -159,18 +159,79 @@ TEST(PrintRequestReading, RefusesWithTheFirstProblemFound) {
       {"request as text", R"("request")", "invalid type: string \"request\", expected struct PrintRequest"},
       {"request null", "null", "invalid type: null, expected struct PrintRequest"},
       {"config as number", requestText("5"), "invalid type: integer `5`, expected struct LabelConfig"},
+      // Numbers beyond 64 bits or beyond a double are numbers all the same.
+      {"printerPort beyond 64 bits", requestText(config("9100", "100000000000000000000")),
+       "invalid value: integer `100000000000000000000`, expected u16"},
+      {"printerPort below -2^63", requestText(config("9100", "-100000000000000000000")),
+       "invalid value: integer `-100000000000000000000`, expected u16"},
+      {"printerPort beyond a double", requestText(config("9100", "1e400")),
+       "invalid type: floating point `1e400`, expected u16"},
+      {"dpi 2^64", requestText(config("\"dpi\":300", "\"dpi\":18446744073709551616")),
+       "invalid value: integer `18446744073709551616`, expected u32"},
+      {"margin beyond 64 bits", requestText(config("35}", "-18446744073709551616}")),
+       "invalid value: integer `-18446744073709551616`, expected u16"},
+      {"designHeightInches beyond a double", requestText(config("1.5", "-1.7976931348623159e308")),
+       "invalid value: floating point `-1.7976931348623159e308`, expected f64"},
+      {"designHeightInches integer beyond a double", requestText(config("1.5", "1" + std::string(309, '0'))),
+       "invalid value: integer `1" + std::string(36, '0') + "...`, expected f64"},
+      {"media beyond 64 bits", requestText(config("\"DIE_CUT_52_29\"", "100000000000000000000")),
+       "invalid type: integer `100000000000000000000`, expected a string"},
+      {"autoCut beyond a double", requestText(config("\"autoCut\":false", "\"autoCut\":1E+99999999999999999999")),
+       "invalid type: floating point `1E+99999999999999999999`, expected a boolean"},
+      {"width 2^64", requestText(kConfig, R"("imageData":[],"width":18446744073709551616,"height":1)"),
+       "invalid value: integer `18446744073709551616`, expected u64"},
+      {"height beyond a double", requestText(kConfig, R"("imageData":[],"width":1,"height":2e400)"),
+       "invalid type: floating point `2e400`, expected u64"},
+      {"imageData element beyond 64 bits",
+       requestText(kConfig, R"("imageData":[0,100000000000000000000],"width":1,"height":1)"),
+       "invalid value: integer `100000000000000000000`, expected u8"},
+      {"config beyond 64 bits", requestText("-100000000000000000000"),
+       "invalid type: integer `-100000000000000000000`, expected struct LabelConfig"},
+      {"big numbers skipped in unknown keys",
+       requestText(kConfig, image + R"(,"n":[100000000000000000000,-1e400,{"x":1e-400}])"), "(read)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(readError(c.text), c.message) << c.name << ": " << c.text;
   }
 }
 
+// The parsed document counts array elements only up to 0xFFFFFF and then
+// stays there: longer arrays must be counted one by one, or the image would be
+// written past its end.
+TEST(PrintRequestReading, CountsArraysBeyondTheDocumentsSaturatedCount) {
+  constexpr std::size_t kElements = 0xFFFFFF + 1;
+  std::string text = "[";
+  text.reserve(kElements * 2 + 1);
+  for (std::size_t i = 0; i < kElements; ++i) text += "7,";
+  text.back() = ']';
+  simdjson::dom::parser parser;
+  simdjson::dom::element array;
+  ASSERT_EQ(json::parseDocument(parser, text, array), simdjson::SUCCESS);
+
+  std::vector<std::uint8_t> image;
+  ASSERT_EQ(readImageData(array, image), std::nullopt);
+  EXPECT_EQ(image.size(), kElements);
+  EXPECT_EQ(image.back(), 7);
+
+  // Refused before anything is reserved.
+  std::vector<std::uint8_t> refused;
+  EXPECT_EQ(readImageData(array, refused, kElements - 1),
+            "invalid length 16777216, expected at most 16777215 image bytes");
+  EXPECT_EQ(refused.capacity(), 0u);
+
+  PrintRequest request;
+  EXPECT_EQ(readPrintRequest(array, request), "invalid length 16777216, expected struct PrintRequest with 4 elements");
+  EXPECT_EQ(readLabelConfig(array, request.config),
+            "invalid length 16777216, expected struct LabelConfig with 7 elements");
+}
+
 // What the bridge's document path reads from the arguments text: the request
 // under the last "request" key, or nothing when any step refuses.
 std::optional<PrintRequest> readThroughDocument(std::string_view arguments) {
   simdjson::dom::parser parser;
+  simdjson::dom::element root;
   simdjson::dom::object object;
-  if (parser.parse(simdjson::padded_string(arguments)).get(object)) return std::nullopt;
+  if (json::parseDocument(parser, arguments, root) || root.get(object)) return std::nullopt;
   std::optional<simdjson::dom::element> value;
   for (auto field : object) {
     if (field.key == "request") value = field.value;
@@ -241,15 +302,23 @@ TEST(PrintRequestOnePass, ReadsOnlyWhatTheDocumentPathReadsTheSame) {
       {"minus zero", args("", withConfig("\"designHeightInches\":1.5", "\"designHeightInches\":-0")),
        OnePass::Either},
       {"minus zero in an unsigned field", args("", withConfig("9100", "-0")), OnePass::Either},
-      {"big integer skipped", args(R"("n":123456789012345678901234567890,)", request), OnePass::Either},
-      {"large negative skipped", args(R"("n":-9223372036854775809,)", request), OnePass::Either},
+      {"big integer skipped", args(R"("n":123456789012345678901234567890,)", request), OnePass::Reads},
+      {"large negative skipped", args(R"("n":-9223372036854775809,)", request), OnePass::Reads},
+      {"big numbers skipped in the config",
+       args("", withConfig("\"autoCut\"", R"("qr":[1e400,-1E+400,1e-400,1.5e00000000000000000000001],"autoCut")")),
+       OnePass::Reads},
+      {"big integer in printerPort", args("", withConfig("9100", "100000000000000000000")), OnePass::Declines},
+      {"big integer in designHeightInches", args("", withConfig("1.5", "100000000000000000000")),
+       OnePass::Either},
       {"deeply nested skipped value",
        args("\"deep\":" + std::string(200, '[') + std::string(200, ']') + ",", request), OnePass::Either},
       // Malformed text is refused wherever it stands.
       {"bad atom inside a skipped value", args(R"("extra":[{"x":nul}],)", request), OnePass::Declines},
       {"truex", args(R"("extra":truex,)", request), OnePass::Declines},
       {"bad number skipped", args(R"("extra":01,)", request), OnePass::Declines},
-      {"number too large for a double", args(R"("extra":1e400,)", request), OnePass::Declines},
+      {"number too large for a double", args(R"("extra":1e400,)", request), OnePass::Reads},
+      {"bad number after a big one", args(R"("extra":100000000000000000000.,)", request), OnePass::Declines},
+      {"letters after a big number", args(R"("extra":100000000000000000000x,)", request), OnePass::Declines},
       {"bad escape in a skipped string", args(R"("extra":"\x",)", request), OnePass::Declines},
       {"bad escape in an unknown key", args(R"("\q":1,)", request), OnePass::Declines},
       {"lone surrogate escape", args(R"("extra":"\ud800",)", request), OnePass::Either},

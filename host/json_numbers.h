@@ -1,0 +1,39 @@
+#pragma once
+// JSON numbers beyond what simdjson holds: integers beyond 64 bits and floats
+// beyond the range of a double are valid JSON all the same. The document
+// parser refuses the whole text for them, so before it sees such a text each
+// of these numbers is swapped for a stand-in string that only this process can
+// write, and the readers recognise the stand-in as the number it replaces.
+#include <simdjson.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lindra::json {
+
+// Length of the JSON number at the start of `text` by the JSON grammar
+// (-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?), or 0 when there is none.
+std::size_t numberLength(std::string_view text);
+// True when the whole token is one JSON number.
+bool isNumber(std::string_view token);
+
+// A number that arrived as a stand-in.
+struct OutsizedNumber {
+  bool integer;           // written without fraction or exponent
+  std::string_view text;  // as written
+};
+
+std::optional<OutsizedNumber> outsizedNumber(simdjson::dom::element value);
+
+// The value of a JSON number token (no fraction or exponent needed), rounded
+// to the nearest double; a magnitude beyond the double range gives nothing,
+// one below its smallest step gives zero of the same sign.
+std::optional<double> numberValue(std::string_view token);
+
+// The text with every number that simdjson cannot hold swapped for its
+// stand-in and every other float beyond simdjson's reach written anew with
+// the same value; nothing when there was nothing to change.
+std::optional<std::string> replaceOutsizedNumbers(std::string_view text);
+
+}  // namespace lindra::json
