@@ -172,7 +172,8 @@ std::optional<std::string> replaceOutsizedNumbers(std::string_view text) {
       continue;
     }
     std::size_t end = i + 1;
-    while (end < text.size() && (isDigit(text[end]) || std::string_view("+-.eE").find(text[end]) != std::string_view::npos)) {
+    while (end < text.size() &&
+           (isDigit(text[end]) || std::string_view("+-.eE").find(text[end]) != std::string_view::npos)) {
       ++end;
     }
     if (std::optional<std::string> replacement = replacementFor(text.substr(i, end - i))) {

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   lindra::print::PrintRequest request;
-  if (auto reason = lindra::print::readPrintRequest(value, request); reason && !isOneLine(*reason)) std::abort();
+  if (auto reason = lindra::print::readPrintRequest(value, request); reason && !isOneLine(*reason))
+    std::abort();
   if (value.is_array()) {
     std::vector<std::uint8_t> image;
     const auto reason = lindra::print::readImageData(value, image, 0xFFFFFF);

@@ -98,10 +98,10 @@ void expectRefusedAsNotJson(const std::string& command, const std::string& args)
 }
 
 TEST(DispatchTest, RefusesTextThatIsNotJson) {
-  for (const char* args : {"{", "{\"contents\":\"a\"", "nonsense", "\"\xff\"", "{\"n\":01}", "{\"n\":1.}",
-                           "{\"n\":-}", "{\"n\":1e+}", "{\"n\":100000000000000000000.}",
-                           "{\"n\":100000000000000000000x}", "{\"n\":1e400e1}", "{\"n\":--100000000000000000000}",
-                           "{\"n\":100000000000000000000,}"}) {
+  for (const char* args :
+       {"{", "{\"contents\":\"a\"", "nonsense", "\"\xff\"", "{\"n\":01}", "{\"n\":1.}", "{\"n\":-}",
+        "{\"n\":1e+}", "{\"n\":100000000000000000000.}", "{\"n\":100000000000000000000x}", "{\"n\":1e400e1}",
+        "{\"n\":--100000000000000000000}", "{\"n\":100000000000000000000,}"}) {
     SCOPED_TRACE(args);
     expectRefusedAsNotJson("save_config", args);
   }
@@ -166,7 +166,8 @@ TEST(DispatchTest, BigNumbersInIgnoredKeysPrintNormally) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string argsExtra = c.argsExtra ? c.argsExtra : "\"n\":" + hundredDigits + ",";
-    const CommandResult result = answerCommandCall("print_label", printArgs(port, c.configExtra, argsExtra), AppContext{});
+    const CommandResult result =
+        answerCommandCall("print_label", printArgs(port, c.configExtra, argsExtra), AppContext{});
     EXPECT_TRUE(result.ok) << result.json;
     EXPECT_EQ(result.json, reference.json);
   }
@@ -251,8 +252,9 @@ TEST(DispatchTest, FileCommandsAnswerTextNullAndPath) {
   EXPECT_FALSE(refused.ok);
   EXPECT_FALSE(fs::exists(file)) << "a refused save touches no file";
 
-  const CommandResult written =
-      answerCommandCall("save_config", R"({"contents":"a=\"x\"\r\nb=\u00fc\n","extra":1,"big":-100000000000000000000e-5})", AppContext{});
+  const CommandResult written = answerCommandCall(
+      "save_config", R"({"contents":"a=\"x\"\r\nb=\u00fc\n","extra":1,"big":-100000000000000000000e-5})",
+      AppContext{});
   EXPECT_TRUE(written.ok);
   EXPECT_EQ(written.json, json::quote(file.string()));
 

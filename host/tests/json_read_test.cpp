@@ -106,8 +106,10 @@ TEST(JsonReadTest, NumbersBeyond64BitsOrADoubleAreNumbers) {
   const Case cases[] = {
       {"100000000000000000000", "invalid value: integer `100000000000000000000`, expected u16", 1e20},
       {"-100000000000000000000", "invalid value: integer `-100000000000000000000`, expected u16", -1e20},
-      {"18446744073709551616", "invalid value: integer `18446744073709551616`, expected u16", 18446744073709551616.0},
-      {"-9223372036854775809", "invalid value: integer `-9223372036854775809`, expected u16", -9223372036854775809.0},
+      {"18446744073709551616", "invalid value: integer `18446744073709551616`, expected u16",
+       18446744073709551616.0},
+      {"-9223372036854775809", "invalid value: integer `-9223372036854775809`, expected u16",
+       -9223372036854775809.0},
       {"1e400", "invalid type: floating point `1e400`, expected u16", std::nullopt,
        "invalid value: floating point `1e400`, expected f64"},
       {"-1.5E+999", "invalid type: floating point `-1.5E+999`, expected u16", std::nullopt,

@@ -176,7 +176,8 @@ TEST(PrintRequestReading, RefusesWithTheFirstProblemFound) {
        "invalid value: integer `1" + std::string(36, '0') + "...`, expected f64"},
       {"media beyond 64 bits", requestText(config("\"DIE_CUT_52_29\"", "100000000000000000000")),
        "invalid type: integer `100000000000000000000`, expected a string"},
-      {"autoCut beyond a double", requestText(config("\"autoCut\":false", "\"autoCut\":1E+99999999999999999999")),
+      {"autoCut beyond a double",
+       requestText(config("\"autoCut\":false", "\"autoCut\":1E+99999999999999999999")),
        "invalid type: floating point `1E+99999999999999999999`, expected a boolean"},
       {"width 2^64", requestText(kConfig, R"("imageData":[],"width":18446744073709551616,"height":1)"),
        "invalid value: integer `18446744073709551616`, expected u64"},
@@ -220,7 +221,8 @@ TEST(PrintRequestReading, CountsArraysBeyondTheDocumentsSaturatedCount) {
   EXPECT_EQ(refused.capacity(), 0u);
 
   PrintRequest request;
-  EXPECT_EQ(readPrintRequest(array, request), "invalid length 16777216, expected struct PrintRequest with 4 elements");
+  EXPECT_EQ(readPrintRequest(array, request),
+            "invalid length 16777216, expected struct PrintRequest with 4 elements");
   EXPECT_EQ(readLabelConfig(array, request.config),
             "invalid length 16777216, expected struct LabelConfig with 7 elements");
 }
@@ -305,9 +307,11 @@ TEST(PrintRequestOnePass, ReadsOnlyWhatTheDocumentPathReadsTheSame) {
       {"big integer skipped", args(R"("n":123456789012345678901234567890,)", request), OnePass::Reads},
       {"large negative skipped", args(R"("n":-9223372036854775809,)", request), OnePass::Reads},
       {"big numbers skipped in the config",
-       args("", withConfig("\"autoCut\"", R"("qr":[1e400,-1E+400,1e-400,1.5e00000000000000000000001],"autoCut")")),
+       args("", withConfig("\"autoCut\"",
+                           R"("qr":[1e400,-1E+400,1e-400,1.5e00000000000000000000001],"autoCut")")),
        OnePass::Reads},
-      {"big integer in printerPort", args("", withConfig("9100", "100000000000000000000")), OnePass::Declines},
+      {"big integer in printerPort", args("", withConfig("9100", "100000000000000000000")),
+       OnePass::Declines},
       {"big integer in designHeightInches", args("", withConfig("1.5", "100000000000000000000")),
        OnePass::Either},
       {"deeply nested skipped value",
