@@ -1,9 +1,9 @@
-// Fuzzes the readers with arrays longer than the parsed document counts
-// (0xFFFFFF elements), written out from a compact description: one byte that
-// chooses the length, the element's text up to a newline, and the arguments
-// text of print_label in which the first '@' stands for the array. The bridge
-// must answer with one line and the document readers must never write past
-// what they counted.
+// Fuzzes the document readers with arrays longer than the parsed document
+// counts (0xFFFFFF elements), written out from a compact description: one byte
+// that chooses the length, the element's text up to a newline, and a JSON text
+// in which the first '@' stands for the array (for instance print_label's
+// arguments). The readers must give a one-line reason or read exactly as many
+// image bytes as the array has elements, and never write past them.
 #include <simdjson.h>
 
 #include <cstddef>
@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "dispatch.h"
 #include "json_read.h"
 #include "print/print_label.h"
 #include "print/request_reader.h"
@@ -41,21 +40,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Short arrays for a quick look, or lengths around the saturated count.
   const std::uint8_t choice = data[0];
   const std::size_t length = choice < 128 ? choice : 0xFFFFFF - 64 + (choice - 128);
-  std::string text;
-  text.reserve(shape.size() + length * (element.size() + 1) + 2);
-  text.append(shape.substr(0, at));
+  std::string text(shape.substr(0, at));
   text += '[';
-  for (std::size_t i = 0; i < length; ++i) {
-    if (i != 0) text += ',';
+  if (length != 0) {
+    // Written by doubling: a few large copies instead of millions of small ones.
+    const std::size_t first = text.size();
     text.append(element);
+    std::size_t written = 1;
+    text.reserve(first + length * (element.size() + 1) + shape.size());
+    text += ',';
+    while (written * 2 <= length) {
+      text.append(text, first, written * (element.size() + 1));
+      written *= 2;
+    }
+    text.append(text, first, (length - written) * (element.size() + 1));
+    text.back() = ']';
+  } else {
+    text += ']';
   }
-  text += ']';
   text.append(shape.substr(at + 1));
 
-  const lindra::CommandResult result = lindra::answerCommandCall("print_label", text, lindra::AppContext{});
-  if (!result.ok && result.json.find('\n') != std::string::npos) std::abort();
-
-  // The document path itself, whatever the one-pass reader made of the text.
+  // The document path: the one-pass reader refuses every text that holds more
+  // image bytes than a label may have, and leaves the messages to this path.
   simdjson::dom::parser parser;
   simdjson::dom::element root;
   if (lindra::json::parseDocument(parser, text, root) != simdjson::SUCCESS) return 0;

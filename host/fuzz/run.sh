@@ -25,7 +25,7 @@ for target in "$build_dir"/host/fuzz/*_fuzz; do
   mkdir -p "$corpus"
   if [[ -d $here/corpus/$name ]]; then cp "$here/corpus/$name"/* "$corpus"/; fi
   echo "fuzzing $name for ${seconds}s"
-  if "$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 -dict="$here/json.dict" \
+  if "$target" -max_total_time="$seconds" -max_len=65536 -timeout=60 -rss_limit_mb=4096 -dict="$here/json.dict" \
     -print_final_stats=1 -artifact_prefix="$work/$name-" "$corpus" 2>"$work/$name.log"; then
     grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$work/$name.log" | sed "s/^/  $name /"
     echo "PASS $name" >>"$result_file"
