@@ -1,5 +1,6 @@
 #include "json_numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>

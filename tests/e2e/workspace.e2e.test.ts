@@ -224,6 +224,22 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
     });
   });
 
+  it("prints when a field the host does not read holds a number beyond 64 bits", async () => {
+    await withStandin("accept", async (printer) => {
+      await page.click("QR Code");
+      await page.fill("X dots", "100000000000000000000");
+      await page.click("Print Displayed");
+      await statusIs(page, /^Print data sent to /);
+      await waitUntil(
+        "recorded",
+        () => printer.closed(),
+        (c) => c.length === 1,
+      );
+      await page.click("QR Code");
+      await page.fill("X dots", "500");
+    });
+  });
+
   it("prints the default batch as two connections", async () => {
     await withStandin("accept", async (printer) => {
       await page.click("Print All Loaded");
