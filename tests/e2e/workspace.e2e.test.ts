@@ -179,6 +179,17 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
     rows: inspectDots(inspectBinary, printer.received(k), scratch, name),
   });
 
+  /** Presses "Print Displayed" and waits until the stand-in has recorded its one connection. */
+  async function printDisplayed(printer: Standin) {
+    await page.click("Print Displayed");
+    await statusIs(page, /^Print data sent to /);
+    await waitUntil(
+      "recorded",
+      () => printer.closed(),
+      (c) => c.length === 1,
+    );
+  }
+
   it("prints the displayed label: 56,243 bytes whose dots are the preview's on the 696-dot band", async () => {
     await withStandin("accept", async (printer) => {
       await page.click("Print Displayed");
@@ -206,13 +217,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
 
   it("shows and prints a QR code at its default place that scans to the prefixed bottom text", async () => {
     await withStandin("accept", async (printer) => {
-      await page.click("Print Displayed");
-      await statusIs(page, /^Print data sent to /);
-      await waitUntil(
-        "recorded",
-        () => printer.closed(),
-        (c) => c.length === 1,
-      );
+      await printDisplayed(printer);
       const preview = await page.previewDots();
       const previewRows = Array.from({ length: preview.height }, (_, y) =>
         preview.dots.slice(y * preview.width, (y + 1) * preview.width),
@@ -228,15 +233,9 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
     await withStandin("accept", async (printer) => {
       await page.click("QR Code");
       await page.fill("X dots", "100000000000000000000");
-      await page.click("Print Displayed");
-      await statusIs(page, /^Print data sent to /);
-      await waitUntil(
-        "recorded",
-        () => printer.closed(),
-        (c) => c.length === 1,
-      );
+      await printDisplayed(printer);
       await page.click("QR Code");
-      await page.fill("X dots", "500");
+      await page.fill("X dots", "523"); // the default place again
     });
   });
 
