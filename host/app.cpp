@@ -1,14 +1,29 @@
 #include "app.h"
 
+#include <exception>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <variant>
 
 #include "assets.h"
+#include "command_queue.h"
 #include "dispatch.h"
 #include "platform/app_icon.h"
 #include "platform/bridge_script.h"
 #include "platform/origin.h"
+#include "settings_file.h"
 
 namespace lindra {
+
+CommandResult runCommandCall(const platform::CommandCall& call, const AppContext& context) {
+  if (!platform::isAppUri(call.documentUri)) return CommandResult::failure(platform::kForeignCallerMessage);
+  try {
+    return answerCommandCall(call.command, call.argsJson(), context);
+  } catch (const std::exception& error) {
+    return CommandResult::failure(std::string("command ") + call.command + " failed: " + error.what());
+  }
+}
 
 AppDescription describeApplication() {
   AppDescription app;
@@ -37,13 +52,25 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   platform::Services services;
   services.identifier = app.identifier;
   services.serveAsset = [assets = app.assets](std::string_view path) { return lookupAsset(path, assets); };
-  services.handleCall = [context](std::string_view documentUri, std::string_view command,
-                                  std::string_view argsJson) {
-    if (!platform::isAppUri(documentUri)) return CommandResult::failure(platform::kForeignCallerMessage);
-    return answerCommandCall(command, argsJson, context);
+  // Commands run on one worker, in the order their calls arrive, so the window
+  // keeps painting while a printer takes its time to answer.
+  CommandQueue commands;
+  services.handleCall = [&commands, context](platform::CommandCall call, platform::Reply reply) {
+    commands.post([context, call = std::move(call), reply = std::move(reply)] {
+      reply(runCommandCall(call, context));
+    });
   };
   services.bridgeScript = platform::bridgeScript();
   services.automation = launch.automation;
+
+  // One copy runs per settings file: a second start shows the running window.
+  const auto settingsFile = resolveSettingsPath(app.identifier);
+  if (const auto* path = std::get_if<std::filesystem::path>(&settingsFile)) {
+    const platform::InstanceClaim claim = platform.claimInstance(*path);
+    if (!claim.problem.empty())
+      std::cerr << app.productName << " could not check for a running copy: " << claim.problem << std::endl;
+    if (claim.outcome == platform::InstanceClaim::Outcome::handedOver) return 0;
+  }
 
   if (auto failure = platform.start(services)) {
     std::cerr << "error while running " << app.productName << ": " << *failure << std::endl;
@@ -56,6 +83,8 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
     }
   }
   platform.run();
+  // A save sent as the window closed may still be queued behind a print.
+  commands.finish(kQueueDrainLimit);
   return 0;
 }
 

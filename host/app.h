@@ -1,11 +1,13 @@
 #pragma once
 // The application's identity and its start routine.
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "asset_table.h"
+#include "dispatch.h"
 #include "platform/platform.h"
 
 namespace lindra {
@@ -29,6 +31,14 @@ struct LaunchOptions {
 // Sets up the platform, opens the main window and runs the event loop until
 // it closes. Returns the process's exit status: 0 after the window closed,
 // non-zero after a start-up failure, which is reported on stderr.
+// How long the end of the program waits for commands still queued or running
+// when the window has closed (a printer that never answers holds one longer).
+inline constexpr std::chrono::milliseconds kQueueDrainLimit{2000};
+
+// Runs one command call on the calling thread: refuses a call from any other
+// document, and turns an exception into a failure answer.
+CommandResult runCommandCall(const platform::CommandCall& call, const AppContext& context);
+
 int runApplication(platform::Platform& platform, const LaunchOptions& launch);
 
 }  // namespace lindra

@@ -3,6 +3,9 @@
 // by a web view, a private URL scheme answered by the host, an injected bridge
 // script and a request-and-answer channel from the document to the host.
 // The GTK/WebKitGTK backend lives in platform/gtk/; others can sit beside it.
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +17,13 @@
 #include "command_result.h"
 
 namespace lindra::platform {
+
+// What the document is asked to finish before its window closes (its pending
+// settings save): the body of an async function, run in the document.
+inline constexpr std::string_view kBeforeCloseScript =
+    "if (typeof window.lindraBeforeClose === 'function') await window.lindraBeforeClose();";
+// A broken document cannot keep the window open for longer than this.
+inline constexpr std::chrono::milliseconds kBeforeCloseLimit{1500};
 
 struct Icon {
   int width = 0;
@@ -32,27 +42,56 @@ struct WindowSpec {
   Icon icon;
 };
 
+// One command call from the document, owned, so that it can be answered
+// later and on another thread.
+struct CommandCall {
+  std::string documentUri;  // the address the view showed when the call arrived
+  std::string command;
+  std::string body;       // the whole request text
+  std::size_t argsOffset = 0;  // where the arguments' JSON text starts in body
+  std::string_view argsJson() const { return std::string_view(body).substr(argsOffset); }
+};
+
+// Gives a call's answer. May be called on any thread, once; the platform
+// hands the answer to the document on the window's thread.
+using Reply = std::function<void(CommandResult)>;
+
 struct Services {
   std::string identifier;  // names the web view's data directory
   std::function<Asset(std::string_view path)> serveAsset;
-  // Runs one command call from the document; `documentUri` is the address the
-  // view shows when the call arrives.
-  std::function<CommandResult(std::string_view documentUri, std::string_view command,
-                              std::string_view argsJson)>
-      handleCall;
+  // Takes one command call from the document and answers it through `reply`,
+  // now or later. Called on the window's thread; it must not block.
+  std::function<void(CommandCall call, Reply reply)> handleCall;
   std::string_view bridgeScript;
   bool automation = false;  // allow a WebDriver session to take over the view
+};
+
+// Whether this process may run: one copy runs per settings file.
+struct InstanceClaim {
+  enum class Outcome {
+    first,       // this process is the running copy for the file
+    handedOver,  // another copy runs for it and was asked to show its window
+    unchecked,   // the claim could not be made; the process runs anyway
+  };
+  Outcome outcome = Outcome::unchecked;
+  std::string problem;  // what went wrong, when something did
 };
 
 class Platform {
  public:
   virtual ~Platform() = default;
+  // Called before start(): makes this process the one running copy for
+  // `settingsFile`. When another copy already runs for it, that copy brings its
+  // window to the front (once its event loop runs) and this process should end.
+  virtual InstanceClaim claimInstance(const std::filesystem::path& settingsFile) = 0;
   // Sets up the event loop, the private scheme and the command channel.
   // Returns the failure's description, or nothing on success.
   virtual std::optional<std::string> start(const Services& services) = 0;
   // Creates a window with its web view and loads the start page.
   virtual std::optional<std::string> openWindow(const WindowSpec& window) = 0;
-  // Runs the event loop until the last window has closed.
+  // Runs the event loop until the last window has closed. Before a window
+  // closes at the user's request, the document's kBeforeCloseScript runs and
+  // is waited for, at most kBeforeCloseLimit.
   virtual void run() = 0;
 };
 

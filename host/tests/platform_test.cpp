@@ -2,6 +2,15 @@
 // the call wire form, the application's identity and the icon.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "app.h"
 #include "platform/call_wire.h"
 #include "platform/origin.h"
@@ -91,10 +100,17 @@ TEST(AppDescription, HasTheProgramsIdentityAndOneMainWindow) {
 class FakePlatform : public Platform {
  public:
   std::optional<std::string> startFailure, windowFailure;
+  InstanceClaim::Outcome claimOutcome = InstanceClaim::Outcome::first;
+  std::optional<std::filesystem::path> claimedFile;
   Services services;
   std::vector<std::string> opened;
   bool ran = false;
+  std::function<void(const Services&)> whileRunning;
 
+  InstanceClaim claimInstance(const std::filesystem::path& settingsFile) override {
+    claimedFile = settingsFile;
+    return InstanceClaim{claimOutcome, {}};
+  }
   std::optional<std::string> start(const Services& given) override {
     services = given;
     return startFailure;
@@ -103,7 +119,10 @@ class FakePlatform : public Platform {
     if (!windowFailure) opened.push_back(window.title);
     return windowFailure;
   }
-  void run() override { ran = true; }
+  void run() override {
+    ran = true;
+    if (whileRunning) whileRunning(services);
+  }
 };
 
 TEST(RunApplication, OpensTheMainWindowAndEndsWithStatusZero) {
@@ -116,6 +135,21 @@ TEST(RunApplication, OpensTheMainWindowAndEndsWithStatusZero) {
   EXPECT_EQ(platform.services.serveAsset("/").mimeType, "text/html");
   EXPECT_NE(platform.services.bridgeScript.find("hostBridge"), std::string_view::npos);
   EXPECT_TRUE(runApplication(platform, LaunchOptions{true}) == 0 && platform.services.automation);
+}
+
+TEST(RunApplication, ClaimsTheSettingsFileAndEndsQuietlyWhenAnotherCopyHasIt) {
+  FakePlatform first;
+  runApplication(first, LaunchOptions{});
+  ASSERT_TRUE(first.claimedFile);
+  EXPECT_EQ(first.claimedFile->filename(), "config.properties");
+
+  FakePlatform second;
+  second.claimOutcome = InstanceClaim::Outcome::handedOver;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runApplication(second, LaunchOptions{}), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(second.opened.empty());
+  EXPECT_FALSE(second.ran);
 }
 
 TEST(RunApplication, ReportsStartUpFailuresOnStderrWithNonZeroStatus) {
@@ -136,16 +170,45 @@ TEST(RunApplication, ReportsStartUpFailuresOnStderrWithNonZeroStatus) {
   EXPECT_FALSE(noWindow.ran);
 }
 
-TEST(RunApplication, HandsCallsFromTheOwnDocumentToTheDispatcherOnly) {
+CommandCall callFrom(std::string documentUri, std::string command, std::string args) {
+  CommandCall call;
+  call.documentUri = std::move(documentUri);
+  call.command = std::move(command);
+  call.body = "\"" + call.command + "\"\n" + args;
+  call.argsOffset = call.body.size() - args.size();
+  return call;
+}
+
+TEST(RunApplication, AnswersCallsOffTheWindowsThreadInTheirOrderFromTheOwnDocumentOnly) {
   FakePlatform platform;
+  std::vector<std::pair<std::string, std::thread::id>> answers;
+  platform.whileRunning = [&](const Services& services) {
+    std::mutex mutex;
+    std::condition_variable answered;
+    const std::vector<CommandCall> calls = {
+        callFrom("lindra://app/index.html", "load_Config", "{}"),
+        callFrom("about:blank", "load_Config", "{}"),
+        callFrom("http://127.0.0.1:8080/", "load_Config", "{}"),
+        callFrom("lindra://app/index.html", "test_connection", "{\"port\":1}"),
+    };
+    for (const CommandCall& call : calls) {
+      services.handleCall(call, [&](CommandResult result) {
+        std::lock_guard lock(mutex);
+        answers.emplace_back(result.json, std::this_thread::get_id());
+        answered.notify_all();
+      });
+    }
+    std::unique_lock lock(mutex);
+    answered.wait_for(lock, std::chrono::seconds(10), [&] { return answers.size() == calls.size(); });
+  };
   runApplication(platform, LaunchOptions{});
-  const auto& handle = platform.services.handleCall;
-  EXPECT_EQ(handle("lindra://app/index.html", "load_Config", "{}").json, "\"Command load_Config not found\"");
-  for (const char* foreign : {"about:blank", "http://127.0.0.1:8080/", ""}) {
-    const CommandResult refused = handle(foreign, "load_Config", "{}");
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.json, json::quote(kForeignCallerMessage)) << foreign;
-  }
+  const std::string foreign = json::quote(kForeignCallerMessage);
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0].first, "\"Command load_Config not found\"");
+  EXPECT_EQ(answers[1].first, foreign);
+  EXPECT_EQ(answers[2].first, foreign);
+  EXPECT_EQ(answers[3].first, "\"command test_connection missing required key ip\"");
+  for (const auto& [answer, thread] : answers) EXPECT_NE(thread, std::this_thread::get_id()) << answer;
 }
 
 }  // namespace

@@ -315,6 +315,33 @@ describe("createAutosave", () => {
     );
   });
 
+  it("flushes a waiting change at once and waits for every save sent, saving nothing twice", async () => {
+    let answer!: () => void;
+    const { host, autosave } = setup(() => new Promise<void>((resolve) => (answer = resolve)));
+    const edited = withPort(1);
+    autosave.arm();
+    autosave.update(edited, 0);
+    let flushed = false;
+    const flushing = autosave.flush().then(() => (flushed = true));
+    expect(host.saved()).toHaveLength(1); // without waiting for the delay
+    expect(parseSettings(host.saved()[0]).printerPort).toBe(1);
+    await Promise.resolve();
+    expect(flushed).toBe(false); // the host has not answered yet
+    answer();
+    await flushing;
+    vi.advanceTimersByTime(1000);
+    expect(host.saved()).toHaveLength(1);
+    // The same record again (the workspace hands its latest one over on close): nothing to save.
+    autosave.update(edited, 0);
+    await autosave.flush();
+    expect(host.saved()).toHaveLength(1);
+    // Not armed (after a failed load): the file is left alone.
+    const idle = setup();
+    idle.autosave.update(withPort(2), 0);
+    await idle.autosave.flush();
+    expect(idle.host.saved()).toEqual([]);
+  });
+
   it("drops a pending save and late failures once disposed", async () => {
     let fail!: (error: unknown) => void;
     const { host, setStatus, autosave } = setup(() => new Promise((_, reject) => (fail = reject)));

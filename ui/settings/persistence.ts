@@ -134,6 +134,12 @@ export interface Autosave {
   /** Arms the autosave (after the start-up load, or on the first explicit change after a failed one). */
   arm(): void;
   isArmed(): boolean;
+  /**
+   * Saves a change that is still waiting for its delay at once, and resolves when every save sent
+   * so far has been answered (for closing the window without losing the last edit). Saves nothing
+   * when not armed or when nothing changed.
+   */
+  flush(): Promise<void>;
   /** Cancels a pending save; later answers no longer touch the status line. */
   dispose(): void;
 }
@@ -148,6 +154,8 @@ export function createAutosave(deps: AutosaveDeps): Autosave {
   let pending: unknown;
   let hasPending = false;
   let latest: { settings: LabelSettings; clampedBatchIndex: number } | undefined;
+  // Saves sent and not answered yet.
+  const inFlight = new Set<Promise<unknown>>();
 
   const cancel = () => {
     if (hasPending) clearTimer(pending);
@@ -183,7 +191,11 @@ export function createAutosave(deps: AutosaveDeps): Autosave {
     hasPending = false;
     if (disposed || latest === undefined) return;
     const record = { ...latest.settings, batchIndex: latest.clampedBatchIndex };
-    deps.invoke("save_config", { contents: serializeSettings(record) }).then(saved, failed);
+    const sent = deps
+      .invoke("save_config", { contents: serializeSettings(record) })
+      .then(saved, failed)
+      .finally(() => inFlight.delete(sent));
+    inFlight.add(sent);
   };
 
   const reschedule = () => {
@@ -195,6 +207,7 @@ export function createAutosave(deps: AutosaveDeps): Autosave {
 
   return {
     update(settings, clampedBatchIndex) {
+      if (latest?.settings === settings && latest.clampedBatchIndex === clampedBatchIndex) return;
       latest = { settings, clampedBatchIndex };
       reschedule();
     },
@@ -204,6 +217,13 @@ export function createAutosave(deps: AutosaveDeps): Autosave {
       reschedule();
     },
     isArmed: () => armed,
+    async flush() {
+      if (hasPending) {
+        cancel();
+        save();
+      }
+      await Promise.all(inFlight);
+    },
     dispose() {
       disposed = true;
       cancel();

@@ -1,8 +1,8 @@
 // The three actions against a recording stand-in of the host bridge: what is sent, in which order,
 // and every status text.
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { defaultSettings } from "../settings";
-import { NO_BATCH_TEXT, printAllLoaded } from "./actions";
+import { defaultSettings, prepareLabel } from "../settings";
+import { NO_BATCH_TEXT, printAllLoaded, printDisplayed } from "./actions";
 import {
   button,
   canvasPixels,
@@ -160,6 +160,30 @@ describe("Print All Loaded", () => {
 });
 
 describe("Print Displayed", () => {
+  test("puts its status on screen before it draws and sends the label", async () => {
+    const frame = deferred<void>();
+    const seen: string[] = [];
+    const context = {
+      invoke: async (command: string) => {
+        seen.push(`call ${command}`);
+        return printResult(56243);
+      },
+      setStatus: (text: string) => seen.push(text),
+      setBusy: () => {},
+      afterPaint: () => frame.promise,
+    };
+    const done = printDisplayed(context, prepareLabel(defaultSettings()));
+    await settle();
+    expect(seen).toEqual(["Rendering label for print..."]);
+    frame.resolve();
+    await done;
+    expect(seen).toEqual([
+      "Rendering label for print...",
+      "call print_label",
+      "Print data sent to 127.0.0.1:9100 (56243 bytes)",
+    ]);
+  });
+
   test("prints the pair on display, drawn exactly as the preview, and shows the host's message", async () => {
     const { bridge, answers } = controlledPrints();
     await mountWorkspace(bridge);

@@ -2,6 +2,7 @@
 // the whole batch. They talk to the host only through the injected `invoke`.
 import { canvasHeightDots, canvasWidthDots, rasterFits, renderLabel } from "../render";
 import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
+import { afterNextPaint } from "./afterPaint";
 import { errorText } from "./errorText";
 import { withBatchPair } from "./state";
 
@@ -11,6 +12,11 @@ export interface ActionContext {
   invoke: Invoke;
   setStatus: (text: string) => void;
   setBusy: (busy: boolean) => void;
+  /**
+   * Waits until the status just set is on screen; drawing a label for print holds the page for
+   * a moment, and the status must show before it. Defaults to the next painted frame.
+   */
+  afterPaint?: () => Promise<void>;
 }
 
 export const NO_BATCH_TEXT = "No batch loaded. Paste rows in the Batch tab before printing all.";
@@ -66,10 +72,11 @@ export async function testConnection(context: ActionContext, settings: LabelSett
 
 /** Prints the label shown in the preview: `displayed` is already prepared. */
 export async function printDisplayed(context: ActionContext, displayed: LabelSettings) {
-  const { invoke, setStatus, setBusy } = context;
+  const { invoke, setStatus, setBusy, afterPaint = afterNextPaint } = context;
   setBusy(true);
   try {
     setStatus("Rendering label for print...");
+    await afterPaint();
     const result = await sendLabel(invoke, displayed);
     setStatus(result.message);
   } catch (error) {
@@ -81,7 +88,7 @@ export async function printDisplayed(context: ActionContext, displayed: LabelSet
 
 /** Prints every batch pair in row order, one after the other, stopping at the first failure. */
 export async function printAllLoaded(context: ActionContext, settings: LabelSettings) {
-  const { invoke, setStatus, setBusy } = context;
+  const { invoke, setStatus, setBusy, afterPaint = afterNextPaint } = context;
   // Everything below works on this moment's settings; later edits touch only later actions.
   const snapshot = settings;
   const labels = batchLabels(snapshot.batchTopRows, snapshot.batchBottomRows);
@@ -94,6 +101,9 @@ export async function printAllLoaded(context: ActionContext, settings: LabelSett
     const count = labels.length;
     for (let i = 0; i < count; i += 1) {
       setStatus(`Printing ${i + 1} of ${count}...`);
+      // Only the first count waits for a frame: each later one is drawn while the host sends the
+      // label before it.
+      if (i === 0) await afterPaint();
       await sendLabel(invoke, prepareLabel(withBatchPair(snapshot, labels[i])));
     }
     setStatus(`Batch complete: sent ${count} labels.`);

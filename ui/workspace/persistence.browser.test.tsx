@@ -170,6 +170,22 @@ describe("autosave", () => {
     expect(lastChange - started).toBeGreaterThan(150);
   });
 
+  test("closing the window saves an edit still waiting for its delay, at once and once", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    await vi.waitFor(() => expect(saves(bridge)).toHaveLength(1));
+    const ip = control("Printer IP");
+    ip.value = "127.0.0.42";
+    ip.dispatchEvent(new Event("input", { bubbles: true }));
+    // The host's close arrives as a task of its own, before the frame that runs effects.
+    await sleep(0);
+    await window.lindraBeforeClose!();
+    expect(saves(bridge)).toHaveLength(2);
+    expect(lastSaved(bridge).printerIp).toBe("127.0.0.42");
+    await sleep(300);
+    expect(saves(bridge)).toHaveLength(2);
+  });
+
   test("a stored batch index of 5 with two pairs shows the second pair and saves 1", async () => {
     const bridge = new RecordingBridge({ load_config: () => fileWith((s) => (s.batchIndex = 5)) });
     await mountWorkspace(bridge);

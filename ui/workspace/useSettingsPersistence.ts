@@ -1,5 +1,6 @@
 // Wires the start-up load and the autosave of the settings module into the workspace's state.
 import { useCallback, useEffect, useRef } from "preact/hooks";
+import { onWindowClose } from "../src/bridge";
 import { batchLabels, clampBatchIndex, type LabelSettings } from "../settings";
 import {
   createAutosave,
@@ -51,6 +52,11 @@ export function useSettingsPersistence(options: PersistenceOptions) {
       getStatus: () => latest.current.status,
     });
     autosave.current = saver;
+    // The last edit may still wait for its delay, and its effect may not even have run yet.
+    const removeCloseHandler = onWindowClose(() => {
+      saver.update(latest.current.settings, latest.current.clampedIndex);
+      return saver.flush();
+    });
     const storage = latest.current.storage === undefined ? pageStorage() : latest.current.storage;
     void loadStartupSettings({
       invoke,
@@ -68,6 +74,7 @@ export function useSettingsPersistence(options: PersistenceOptions) {
     });
     return () => {
       active = false;
+      removeCloseHandler();
       saver.dispose();
     };
   }, []);

@@ -1,13 +1,20 @@
 #include "platform/gtk/gtk_platform.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
+#include <chrono>
 #include <string>
+#include <utility>
 
 #include "platform/gtk/gtk_policy.h"
 #include "platform/gtk/gtk_scheme.h"
 #include "platform/origin.h"
+#include "platform/posix/instance_lock.h"
 
 namespace lindra::platform {
 namespace {
@@ -35,8 +42,28 @@ std::string dataDirectory(const std::string& identifier, const char* leaf) {
 class GtkPlatform final : public Platform {
  public:
   ~GtkPlatform() override {
+    if (wakeWatch_ != 0) g_source_remove(wakeWatch_);
     if (content_ != nullptr) g_object_unref(content_);
     if (context_ != nullptr) g_object_unref(context_);
+  }
+
+  InstanceClaim claimInstance(const std::filesystem::path& settingsFile) override {
+    // Read before GTK starts, which takes the id out of the environment.
+    const char* startupId = g_getenv("DESKTOP_STARTUP_ID");
+    if (startupId == nullptr) startupId = g_getenv("XDG_ACTIVATION_TOKEN");
+    auto claim = posix::claimInstance(settingsFile, startupId != nullptr ? startupId : "",
+                                      std::chrono::milliseconds(2000));
+    InstanceClaim result;
+    result.problem = std::move(claim.problem);
+    if (claim.heldElsewhere) {
+      result.outcome = InstanceClaim::Outcome::handedOver;
+    } else if (claim.lock) {
+      instance_ = std::move(claim.lock);
+      if (instance_->wakeFd() >= 0)
+        wakeWatch_ = g_unix_fd_add(instance_->wakeFd(), G_IO_IN, &GtkPlatform::onWakeRequest, this);
+      result.outcome = InstanceClaim::Outcome::first;
+    }
+    return result;
   }
 
   std::optional<std::string> start(const Services& services) override {
@@ -98,9 +125,11 @@ class GtkPlatform final : public Platform {
     gtk_widget_set_size_request(view, spec.minWidth, spec.minHeight);
     gtk_container_add(GTK_CONTAINER(window), view);
     view_ = WEBKIT_WEB_VIEW(view);
+    window_ = window;
 
     guardNavigation(view_);
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    g_signal_connect(window, "delete-event", G_CALLBACK(&GtkPlatform::onDeleteEvent), this);
     g_signal_connect(window, "destroy", G_CALLBACK(&GtkPlatform::onWindowDestroyed), this);
     ++openWindows_;
 
@@ -115,7 +144,81 @@ class GtkPlatform final : public Platform {
   }
 
  private:
+  // The user closes the window: the document first finishes its pending save,
+  // for at most kBeforeCloseLimit; then the window goes.
+  static gboolean onDeleteEvent(GtkWidget* window, GdkEvent*, GtkPlatform* self) {
+    if (self->closing_ != nullptr) return TRUE;  // already on its way
+    if (self->view_ == nullptr) return FALSE;
+    self->closing_ = window;
+    self->closeCancel_ = g_cancellable_new();
+    self->closeTimer_ = g_timeout_add(static_cast<guint>(kBeforeCloseLimit.count()),
+                                      &GtkPlatform::onBeforeCloseTimeUp, self);
+    const std::string script(kBeforeCloseScript);
+    webkit_web_view_call_async_javascript_function(self->view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                                   self->closeCancel_, &GtkPlatform::onBeforeCloseDone,
+                                                   self);
+    return TRUE;
+  }
+
+  static void onBeforeCloseDone(GObject* view, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    JSCValue* value =
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (value != nullptr) g_object_unref(value);
+    const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error != nullptr) g_error_free(error);
+    // A cancelled call means the time ran out and the window is already gone.
+    if (!cancelled) static_cast<GtkPlatform*>(data)->closeNow();
+  }
+
+  static gboolean onBeforeCloseTimeUp(gpointer data) {
+    auto* self = static_cast<GtkPlatform*>(data);
+    self->closeTimer_ = 0;
+    self->closeNow();
+    return G_SOURCE_REMOVE;
+  }
+
+  void closeNow() {
+    if (GtkWidget* window = stopClosing()) gtk_widget_destroy(window);
+  }
+
+  // Drops the wait for the document; gives the window that was waiting.
+  GtkWidget* stopClosing() {
+    GtkWidget* window = closing_;
+    closing_ = nullptr;
+    if (closeTimer_ != 0) g_source_remove(closeTimer_);
+    closeTimer_ = 0;
+    if (closeCancel_ != nullptr) g_cancellable_cancel(closeCancel_);
+    g_clear_object(&closeCancel_);
+    return window;
+  }
+
+  // A later copy started for the same settings file asks for the window.
+  static gboolean onWakeRequest(gint, GIOCondition, gpointer data) {
+    auto* self = static_cast<GtkPlatform*>(data);
+    for (const std::string& startupId : self->instance_->readRequests()) {
+      if (self->window_ != nullptr) bringToFront(GTK_WINDOW(self->window_), startupId);
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
+  static void bringToFront(GtkWindow* window, const std::string& startupId) {
+    // The later copy's start-up id ends the desktop's busy cursor for it.
+    if (!startupId.empty()) gtk_window_set_startup_id(window, startupId.c_str());
+    // The user just started the program, so the request counts as theirs: with
+    // the X server's current time, the window manager does not take it for a
+    // window stealing the focus.
+    guint32 time = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    if (surface != nullptr && GDK_IS_X11_WINDOW(surface)) time = gdk_x11_get_server_time(surface);
+#endif
+    gtk_window_present_with_time(window, time);
+  }
+
   static void onWindowDestroyed(GtkWidget*, GtkPlatform* self) {
+    self->stopClosing();
+    self->window_ = nullptr;
     self->view_ = nullptr;
     if (--self->openWindows_ == 0) gtk_main_quit();
   }
@@ -138,7 +241,13 @@ class GtkPlatform final : public Platform {
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  GtkWidget* window_ = nullptr;
   int openWindows_ = 0;
+  std::unique_ptr<posix::InstanceLock> instance_;
+  guint wakeWatch_ = 0;
+  GtkWidget* closing_ = nullptr;  // the window waiting for its document before it closes
+  GCancellable* closeCancel_ = nullptr;
+  guint closeTimer_ = 0;
 };
 
 }  // namespace

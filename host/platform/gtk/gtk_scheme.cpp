@@ -1,6 +1,8 @@
 #include "platform/gtk/gtk_scheme.h"
 
+#include <cstddef>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "platform/call_wire.h"
@@ -65,19 +67,44 @@ bool isBridgeCall(WebKitURISchemeRequest* request) {
   return type != nullptr && std::string_view(type) == kCallContentType;
 }
 
+// An answer on its way back to the window's thread.
+struct PendingAnswer {
+  WebKitURISchemeRequest* request;
+  std::string body;
+};
+
+gboolean deliverAnswer(gpointer data) {
+  auto* pending = static_cast<PendingAnswer*>(data);
+  respond(pending->request, std::move(pending->body), "text/plain");
+  g_object_unref(pending->request);
+  delete pending;
+  return G_SOURCE_REMOVE;
+}
+
+// The command runs wherever the services run it; the request stays open (and
+// the window live) until the answer comes back to this thread.
 void answerCall(WebKitURISchemeRequest* request, const Services& services) {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
-  CommandResult result = CommandResult::failure("malformed command call");
   if (!fromOwnOrigin(request)) {
-    result = CommandResult::failure(kForeignCallerMessage);
-  } else if (isBridgeCall(request)) {
-    const std::string body = readBody(request);
-    if (auto call = splitCall(body)) {
-      result = services.handleCall(uri != nullptr ? uri : "", call->command, call->argsJson);
-    }
+    respond(request, encodeAnswer(CommandResult::failure(kForeignCallerMessage)), "text/plain");
+    return;
   }
-  respond(request, encodeAnswer(result), "text/plain");
+  CommandCall call;
+  if (isBridgeCall(request)) call.body = readBody(request);
+  auto wire = isBridgeCall(request) ? splitCall(call.body) : std::nullopt;
+  if (!wire) {
+    respond(request, encodeAnswer(CommandResult::failure("malformed command call")), "text/plain");
+    return;
+  }
+  call.documentUri = uri != nullptr ? uri : "";
+  call.command = std::move(wire->command);
+  call.argsOffset = static_cast<std::size_t>(wire->argsJson.data() - call.body.data());
+  g_object_ref(request);
+  services.handleCall(std::move(call), [request](CommandResult result) {
+    auto* pending = new PendingAnswer{request, encodeAnswer(result)};
+    g_idle_add_full(G_PRIORITY_DEFAULT, &deliverAnswer, pending, nullptr);
+  });
 }
 
 void answerRequest(WebKitURISchemeRequest* request, gpointer data) {

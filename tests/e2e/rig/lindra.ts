@@ -42,6 +42,8 @@ export interface RunningLindra {
   display: string;
   /** Deletes the session (which closes the window) and gives lindra's exit status. */
   close(): Promise<number | null>;
+  /** Waits for lindra to end by itself (its window closed by the user) and gives its status. */
+  exitStatus(timeoutMs: number): Promise<number | null>;
   /** What lindra wrote to its error stream so far. */
   errorOutput(): string;
   /** Stops everything this run started and removes its directories. */
@@ -63,13 +65,38 @@ export function makeRunDirectories(): RunDirectories {
   return dirs;
 }
 
-// WebKitWebDriver starts the binary named in the capabilities; a wrapper
-// records lindra's exit status and error stream for the tests. lindra runs as
-// a copy outside the repository: it looks for the development tree beside its
-// own executable, and a test run must not write settings into it.
-function writeWrapper(dirs: RunDirectories, original: string): string {
+/** The environment lindra runs in: the run's own home, XDG directories and display. */
+export function lindraEnvironment(dirs: RunDirectories, display: string): NodeJS.ProcessEnv {
+  return {
+    PATH: process.env.PATH ?? "/usr/bin:/bin",
+    DISPLAY: display,
+    HOME: dirs.home,
+    XDG_CONFIG_HOME: dirs.config,
+    XDG_DATA_HOME: dirs.data,
+    XDG_CACHE_HOME: join(dirs.home, ".cache"),
+    XDG_RUNTIME_DIR: dirs.root,
+    LANG: "C.UTF-8",
+    NO_AT_BRIDGE: "1",
+    // The web process would otherwise keep filling a shader cache in the run's directory
+    // after the window has closed, racing the removal of that directory.
+    MESA_SHADER_CACHE_DISABLE: "true",
+  };
+}
+
+/**
+ * lindra runs as a copy outside the repository: it looks for the development tree beside its own
+ * executable, and a test run must not write settings into it. Gives the copy's path.
+ */
+export function installCopy(dirs: RunDirectories): string {
   const binary = join(dirs.bin, "lindra");
-  copyFileSync(original, binary);
+  if (!existsSync(binary)) copyFileSync(lindraBinary(), binary);
+  return binary;
+}
+
+// WebKitWebDriver starts the binary named in the capabilities; a wrapper
+// records lindra's exit status and error stream for the tests.
+function writeWrapper(dirs: RunDirectories): string {
+  const binary = installCopy(dirs);
   const wrapper = join(dirs.root, "lindra-wrapper.sh");
   writeFileSync(
     wrapper,
@@ -119,25 +146,12 @@ export async function startLindra(reuse?: RunDirectories): Promise<RunningLindra
     driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
       cwd: dirs.work,
       stdio: ["ignore", "ignore", "ignore"],
-      env: {
-        PATH: process.env.PATH ?? "/usr/bin:/bin",
-        DISPLAY: xserver.display,
-        HOME: dirs.home,
-        XDG_CONFIG_HOME: dirs.config,
-        XDG_DATA_HOME: dirs.data,
-        XDG_CACHE_HOME: join(dirs.home, ".cache"),
-        XDG_RUNTIME_DIR: dirs.root,
-        LANG: "C.UTF-8",
-        NO_AT_BRIDGE: "1",
-        // The web process would otherwise keep filling a shader cache in the run's directory
-        // after the window has closed, racing the removal of that directory.
-        MESA_SHADER_CACHE_DISABLE: "true",
-      },
+      env: lindraEnvironment(dirs, xserver.display),
     });
     const driverUrl = `http://127.0.0.1:${port}`;
     await waitForDriver(driverUrl, 15000);
     const session = await WebDriverSession.create(driverUrl, {
-      "webkitgtk:browserOptions": { binary: writeWrapper(dirs, binary), args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary: writeWrapper(dirs), args: ["--automation"] },
     });
     let closed = false;
     const statusFile = join(dirs.root, "lindra-status");
@@ -149,11 +163,17 @@ export async function startLindra(reuse?: RunDirectories): Promise<RunningLindra
       if (!(await waitForFile(statusFile, 10000))) return null;
       return Number(readIfPresent(statusFile).trim());
     };
+    const exitStatus = async (timeoutMs: number) => {
+      if (!(await waitForFile(statusFile, timeoutMs))) return null;
+      closed = true; // the session went with the program
+      return Number(readIfPresent(statusFile).trim());
+    };
     return {
       session,
       dirs,
       display: xserver.display,
       close,
+      exitStatus,
       errorOutput: () => readIfPresent(join(dirs.root, "lindra-stderr.log")),
       stop: async () => {
         if (!closed) await close().catch(() => null);
