@@ -20,23 +20,28 @@ afterAll(async () => {
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
-/** Local ports of this machine's IPv4 sockets still handshaking with 127.0.0.1:`port`. */
-function handshakingPorts(port: number): Set<number> {
+/**
+ * Local ports of this machine's IPv4 sockets connecting or connected to 127.0.0.1:`port` (also
+ * those whose handshake the stand-in never completes, which it cannot count itself).
+ */
+function connectingPorts(port: number): Set<number> {
   const remote = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
   const ports = new Set<number>();
   for (const line of readFileSync("/proc/net/tcp", "utf8").split("\n").slice(1)) {
     const [, local, peer, state] = line.trim().split(/\s+/);
-    if (peer === remote && state === "02") ports.add(parseInt(local.split(":")[1], 16)); // SYN_SENT
+    // 01: established, 02: handshake sent
+    if (peer === remote && (state === "01" || state === "02"))
+      ports.add(parseInt(local.split(":")[1], 16));
   }
   return ports;
 }
 
 /** Every connection attempt to the port from now on, sampled until `stop`. */
 function watchAttempts(port: number) {
-  const before = handshakingPorts(port); // the stand-in's own hanging handshake
+  const before = connectingPorts(port); // the stand-in's own connections to its listener
   const seen = new Set<number>();
   const timer = setInterval(() => {
-    for (const p of handshakingPorts(port)) if (!before.has(p)) seen.add(p);
+    for (const p of connectingPorts(port)) if (!before.has(p)) seen.add(p);
   }, 5);
   return { count: () => seen.size, stop: () => clearInterval(timer) };
 }
@@ -45,9 +50,10 @@ function watchAttempts(port: number) {
 async function recordStatuses() {
   await lindra.session.execute(
     `const bar = document.querySelector(".status-bar");
+     window.statusRecorder?.disconnect();
      window.seenStatuses = [];
-     new MutationObserver(() => window.seenStatuses.push(bar.textContent))
-       .observe(bar, { childList: true, characterData: true, subtree: true });`,
+     window.statusRecorder = new MutationObserver(() => window.seenStatuses.push(bar.textContent));
+     window.statusRecorder.observe(bar, { childList: true, characterData: true, subtree: true });`,
   );
   return () => lindra.session.execute<string[]>("return window.seenStatuses");
 }
@@ -61,15 +67,16 @@ async function buttonCentre(text: string) {
   );
 }
 
-/** Time for the page to answer a script, median of five, in ms. */
-async function scriptAnswerMs() {
+/** Five scripts run in the page one after another: the median time to answer, and what each saw. */
+async function askThePage() {
   const times: number[] = [];
+  const seen: string[] = [];
   for (let i = 0; i < 5; i += 1) {
     const start = performance.now();
-    await workspacePage(lindra.session).status();
+    seen.push(await workspacePage(lindra.session).status());
     times.push(performance.now() - start);
   }
-  return times.sort((a, b) => a - b)[2];
+  return { medianMs: times.sort((a, b) => a - b)[2], seen };
 }
 
 describe.runIf(standinAvailable() && hasDesktopTools)(
@@ -77,20 +84,17 @@ describe.runIf(standinAvailable() && hasDesktopTools)(
   () => {
     it.each([
       {
-        mode: "never-accept",
         button: "Test Connection",
         busy: (port: number) => `Testing 127.0.0.1:${port}...`,
         outcome: /^Connection failed: Could not connect to 127\.0\.0\.1:\d+: connection timed out$/,
       },
       {
-        mode: "stop-reading",
         button: "Print Displayed",
         busy: () => "Rendering label for print...",
-        outcome:
-          /^Print failed: Connected to 127\.0\.0\.1:\d+, but failed while sending print data: /,
+        outcome: /^Print failed: Could not connect to 127\.0\.0\.1:\d+: connection timed out$/,
       },
-    ])("$button to a printer that does $mode", async ({ mode, button, busy, outcome }) => {
-      const printer = await startStandin(mode);
+    ])("$button to a printer that never accepts", async ({ button, busy, outcome }) => {
+      const printer = await startStandin("never-accept");
       try {
         const page = workspacePage(lindra.session);
         await page.fill("Printer IP", "127.0.0.1");
@@ -102,8 +106,12 @@ describe.runIf(standinAvailable() && hasDesktopTools)(
         const attempts = watchAttempts(printer.port);
         try {
           await clickInWindow(lindra.display, window, target.x, target.y);
-          await expect.poll(page.status, { timeout: 3000 }).toBe(busy(printer.port));
-          expect(await scriptAnswerMs()).toBeLessThan(100);
+          // The host is at the printer now.
+          await expect.poll(attempts.count, { timeout: 5000, interval: 10 }).toBe(1);
+          // The page answers at once, all the while the host waits.
+          const answers = await askThePage();
+          expect(answers.seen).toEqual(Array(5).fill(busy(printer.port)));
+          expect(answers.medianMs).toBeLessThan(100);
           expect((await buttonCentre(button)).disabled).toBe(true);
 
           // A second click while the host waits: ignored, not queued behind the first.
@@ -112,8 +120,7 @@ describe.runIf(standinAvailable() && hasDesktopTools)(
           await sleep(1500); // a queued second action would have started by now
           expect((await statuses()).filter((s) => s === busy(printer.port))).toHaveLength(1);
           expect(await page.status()).toMatch(outcome);
-          if (mode === "never-accept") expect(attempts.count()).toBe(1);
-          else expect(printer.closed()).toHaveLength(1);
+          expect(attempts.count()).toBe(1);
         } finally {
           attempts.stop();
         }

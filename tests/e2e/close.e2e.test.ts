@@ -44,18 +44,19 @@ it.runIf(hasDesktopTools)("saves an edit made just before the window closes", as
      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`,
   );
   await clickInWindow(lindra.display, window, field.x, field.y);
-  // Typing and closing in one go: the window closes well within the autosave delay.
+  // Typing and closing in one go (one xdotool run): the window closes well within the autosave
+  // delay. Alt+F4 is the window manager's close, which asks the program to close its window.
+  // (Key names, not `type`, which would take the close for text; xdotool reads "0" as a key code.)
+  const keys = [..."127.9"].map((c) => (c === "." ? "period" : c));
   await xtool(lindra.display, "xdotool", [
     "key",
     "--clearmodifiers",
-    "ctrl+a",
-    "type",
     "--delay",
     "1",
-    "127.0.0.9",
-    "key",
+    "ctrl+a",
+    ...keys,
     "alt+F4",
   ]);
   expect(await lindra.exitStatus(15000)).toBe(0);
-  expect(readFileSync(settingsFile(), "utf8")).toMatch(/^printerIp=127\.0\.0\.9$/m);
+  expect(readFileSync(settingsFile(), "utf8")).toMatch(/^printerIp=127\.9$/m);
 });

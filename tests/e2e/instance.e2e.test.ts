@@ -24,17 +24,17 @@ import {
 
 let lindra: RunningLindra;
 let manager: WindowManager | undefined;
-const others: { child: ChildProcess; dirs: RunDirectories }[] = [];
+const started: ChildProcess[] = [];
+const otherDirs: RunDirectories[] = [];
 
 beforeAll(async () => {
   lindra = await startLindra();
 });
 
 afterAll(async () => {
-  for (const { child, dirs } of others) {
-    await stopProcess(child);
+  for (const child of started) await stopProcess(child);
+  for (const dirs of otherDirs)
     rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
-  }
   await manager?.stop();
   await lindra?.stop();
 });
@@ -46,6 +46,7 @@ function startCopy(dirs: RunDirectories) {
     env: lindraEnvironment(dirs, lindra.display),
     stdio: "ignore",
   });
+  started.push(child);
   const exited = new Promise<number | null>((resolve) =>
     child.once("exit", (code) => resolve(code)),
   );
@@ -58,9 +59,9 @@ it.runIf(hasDesktopTools)("hands a second start over to the running window", asy
   const [first] = await windowsTitled(lindra.display, "Lindra");
 
   // Another user's data: a second window of its own, which takes the focus.
-  const otherDirs = makeRunDirectories();
-  const other = startCopy(otherDirs);
-  others.push({ child: other.child, dirs: otherDirs });
+  const elsewhere = makeRunDirectories();
+  otherDirs.push(elsewhere);
+  const other = startCopy(elsewhere);
   await expect
     .poll(() => windowsTitled(lindra.display, "Lindra"), { timeout: 20000 })
     .toHaveLength(2);
@@ -68,10 +69,13 @@ it.runIf(hasDesktopTools)("hands a second start over to the running window", asy
   await expect.poll(() => activeWindow(lindra.display), { timeout: 10000 }).toBe(second);
 
   // The same data again: it ends with status 0 and the first window comes to the front.
-  const started = Date.now();
+  const startedAt = Date.now();
   const again = startCopy(lindra.dirs);
-  expect(await again.exited).toBe(0);
-  expect(Date.now() - started).toBeLessThan(5000);
+  const timedOut = new Promise<string>((r) =>
+    setTimeout(() => r("still running after 10 s"), 10000),
+  );
+  expect(await Promise.race([again.exited, timedOut])).toBe(0);
+  expect(Date.now() - startedAt).toBeLessThan(5000);
   await expect.poll(() => activeWindow(lindra.display), { timeout: 5000 }).toBe(first);
   expect(await windowsTitled(lindra.display, "Lindra")).toHaveLength(2);
 

@@ -24,14 +24,44 @@ export function invokeCommand<T = unknown>(
   return bridge.invoke(command, args, options) as Promise<T>;
 }
 
+// Keys typed just before the close may still be on their way to the page when the host asks it
+// to finish: the close waits until no key or input event has come for a moment.
+const INPUT_QUIET_MS = 150;
+const INPUT_WAIT_LIMIT_MS = 1000;
+let lastInputAt = -Infinity;
+let watchingInput = false;
+
+function watchInput() {
+  if (watchingInput) return;
+  watchingInput = true;
+  const note = () => (lastInputAt = performance.now());
+  for (const type of ["keydown", "keyup", "input"]) window.addEventListener(type, note, true);
+}
+
+async function inputSettled() {
+  const start = performance.now();
+  for (;;) {
+    const now = performance.now();
+    const quietFor = now - lastInputAt;
+    if (quietFor >= INPUT_QUIET_MS || now - start >= INPUT_WAIT_LIMIT_MS) return;
+    await new Promise((resolve) => setTimeout(resolve, INPUT_QUIET_MS - quietFor));
+  }
+}
+
 /**
  * The host calls `window.lindraBeforeClose()` when the user closes the window and waits (for a
  * short while) for the promise it gives before the window goes; the page finishes its pending
- * saves in it. Gives a function that takes the handler away again.
+ * saves in it, once the last keys typed have arrived. Gives a function that takes the handler
+ * away again.
  */
 export function onWindowClose(handler: () => Promise<void>): () => void {
-  window.lindraBeforeClose = handler;
+  watchInput();
+  const beforeClose = async () => {
+    await inputSettled();
+    await handler();
+  };
+  window.lindraBeforeClose = beforeClose;
   return () => {
-    if (window.lindraBeforeClose === handler) delete window.lindraBeforeClose;
+    if (window.lindraBeforeClose === beforeClose) delete window.lindraBeforeClose;
   };
 }
