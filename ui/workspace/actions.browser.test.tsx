@@ -160,7 +160,7 @@ describe("Print All Loaded", () => {
 });
 
 describe("Print Displayed", () => {
-  test("puts its status on screen before it draws and sends the label", async () => {
+  test("paints its status before drawing a large label, and sends a small one at once", async () => {
     const frame = deferred<void>();
     const seen: string[] = [];
     const context = {
@@ -170,15 +170,26 @@ describe("Print Displayed", () => {
       },
       setStatus: (text: string) => seen.push(text),
       setBusy: () => {},
-      afterPaint: () => frame.promise,
+      afterPaint: () => {
+        seen.push("frame");
+        return frame.promise;
+      },
     };
-    const done = printDisplayed(context, prepareLabel(defaultSettings()));
-    await settle();
-    expect(seen).toEqual(["Rendering label for print..."]);
-    frame.resolve();
-    await done;
+    await printDisplayed(context, prepareLabel(defaultSettings()));
     expect(seen).toEqual([
       "Rendering label for print...",
+      "call print_label",
+      "Print data sent to 127.0.0.1:9100 (56243 bytes)",
+    ]);
+
+    seen.length = 0;
+    const tall = prepareLabel({ ...defaultSettings(), designHeightInches: 12 }); // 720 x 3600 dots
+    const done = printDisplayed(context, tall);
+    await settle();
+    expect(seen).toEqual(["Rendering label for print...", "frame"]);
+    frame.resolve();
+    await done;
+    expect(seen.slice(2)).toEqual([
       "call print_label",
       "Print data sent to 127.0.0.1:9100 (56243 bytes)",
     ]);

@@ -13,10 +13,21 @@ export interface ActionContext {
   setStatus: (text: string) => void;
   setBusy: (busy: boolean) => void;
   /**
-   * Waits until the status just set is on screen; drawing a label for print holds the page for
-   * a moment, and the status must show before it. Defaults to the next painted frame.
+   * Waits until the status just set is on screen (by default the next painted frame, at most
+   * 20 ms); a large label holds the page while it is drawn, and its status must show first.
    */
   afterPaint?: () => Promise<void>;
+}
+
+/**
+ * Labels larger than this (in dots; the default label has 216,000) take long enough to draw and
+ * encode that their status is painted first. Smaller ones are drawn in a few milliseconds, and
+ * waiting for a frame would only delay the print: their status paints while the host sends.
+ */
+export const PAINT_FIRST_DOTS = 1_000_000;
+
+function paintsFirst(label: LabelSettings) {
+  return canvasWidthDots(label) * canvasHeightDots(label) > PAINT_FIRST_DOTS;
 }
 
 export const NO_BATCH_TEXT = "No batch loaded. Paste rows in the Batch tab before printing all.";
@@ -76,7 +87,7 @@ export async function printDisplayed(context: ActionContext, displayed: LabelSet
   setBusy(true);
   try {
     setStatus("Rendering label for print...");
-    await afterPaint();
+    if (paintsFirst(displayed)) await afterPaint();
     const result = await sendLabel(invoke, displayed);
     setStatus(result.message);
   } catch (error) {
@@ -101,10 +112,11 @@ export async function printAllLoaded(context: ActionContext, settings: LabelSett
     const count = labels.length;
     for (let i = 0; i < count; i += 1) {
       setStatus(`Printing ${i + 1} of ${count}...`);
-      // Only the first count waits for a frame: each later one is drawn while the host sends the
-      // label before it.
-      if (i === 0) await afterPaint();
-      await sendLabel(invoke, prepareLabel(withBatchPair(snapshot, labels[i])));
+      const label = prepareLabel(withBatchPair(snapshot, labels[i]));
+      // Only the first count may wait for a frame: each later one is drawn while the page still
+      // shows the one before, and shows while the host sends.
+      if (i === 0 && paintsFirst(label)) await afterPaint();
+      await sendLabel(invoke, label);
     }
     setStatus(`Batch complete: sent ${count} labels.`);
   } catch (error) {

@@ -1,9 +1,10 @@
 /**
  * Resolves once the page has had its chance to paint what was changed before the call: after the
- * next animation frame has been rendered. Where frames do not run (a hidden window) it resolves
- * after `fallbackMs` instead, so an action never waits for the window to be shown.
+ * next animation frame has been rendered, or after `fallbackMs`, whichever comes first. Frames can
+ * come late or not at all (a hidden window, a busy machine without a display of its own), and a
+ * print must not wait for them: the wait costs at most the fallback.
  */
-export function afterNextPaint(fallbackMs = 50): Promise<void> {
+export function afterNextPaint(fallbackMs = 20): Promise<void> {
   return new Promise((resolve) => {
     let done = false;
     const finish = () => {

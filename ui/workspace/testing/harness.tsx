@@ -6,7 +6,6 @@ import { page } from "vitest/browser";
 import { renderLabel } from "../../render";
 import { defaultSettings, normalizeSettings, type LabelSettings } from "../../settings";
 import { parseSettings, serializeSettings } from "../../settings/properties";
-import { afterNextPaint } from "../afterPaint";
 import { Workspace } from "../Workspace";
 
 export interface RecordedCall {
@@ -95,8 +94,6 @@ export async function mountWorkspace(
 
 /** Lets promises and Preact's deferred renders run. */
 export async function settle(rounds = 3) {
-  // The print actions wait for a painted frame before they draw the label.
-  await afterNextPaint();
   for (let i = 0; i < rounds; i += 1) await new Promise((resolve) => setTimeout(resolve, 0));
 }
 
