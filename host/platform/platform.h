@@ -47,7 +47,7 @@ struct WindowSpec {
 struct CommandCall {
   std::string documentUri;  // the address the view showed when the call arrived
   std::string command;
-  std::string body;       // the whole request text
+  std::string body;            // the whole request text
   std::size_t argsOffset = 0;  // where the arguments' JSON text starts in body
   std::string_view argsJson() const { return std::string_view(body).substr(argsOffset); }
 };

@@ -170,7 +170,7 @@ TEST(RunApplication, ReportsStartUpFailuresOnStderrWithNonZeroStatus) {
   EXPECT_FALSE(noWindow.ran);
 }
 
-CommandCall callFrom(std::string documentUri, std::string command, std::string args) {
+CommandCall callFrom(std::string documentUri, std::string command, const std::string& args) {
   CommandCall call;
   call.documentUri = std::move(documentUri);
   call.command = std::move(command);
@@ -192,7 +192,7 @@ TEST(RunApplication, AnswersCallsOffTheWindowsThreadInTheirOrderFromTheOwnDocume
         callFrom("lindra://app/index.html", "test_connection", "{\"port\":1}"),
     };
     for (const CommandCall& call : calls) {
-      services.handleCall(call, [&](CommandResult result) {
+      services.handleCall(call, [&](const CommandResult& result) {
         std::lock_guard lock(mutex);
         answers.emplace_back(result.json, std::this_thread::get_id());
         answered.notify_all();

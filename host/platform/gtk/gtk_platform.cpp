@@ -151,12 +151,11 @@ class GtkPlatform final : public Platform {
     if (self->view_ == nullptr) return FALSE;
     self->closing_ = window;
     self->closeCancel_ = g_cancellable_new();
-    self->closeTimer_ = g_timeout_add(static_cast<guint>(kBeforeCloseLimit.count()),
-                                      &GtkPlatform::onBeforeCloseTimeUp, self);
+    self->closeTimer_ =
+        g_timeout_add(static_cast<guint>(kBeforeCloseLimit.count()), &GtkPlatform::onBeforeCloseTimeUp, self);
     const std::string script(kBeforeCloseScript);
     webkit_web_view_call_async_javascript_function(self->view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                                   self->closeCancel_, &GtkPlatform::onBeforeCloseDone,
-                                                   self);
+                                                   self->closeCancel_, &GtkPlatform::onBeforeCloseDone, self);
     return TRUE;
   }
 

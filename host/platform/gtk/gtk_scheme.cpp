@@ -101,7 +101,7 @@ void answerCall(WebKitURISchemeRequest* request, const Services& services) {
   call.command = std::move(wire->command);
   call.argsOffset = static_cast<std::size_t>(wire->argsJson.data() - call.body.data());
   g_object_ref(request);
-  services.handleCall(std::move(call), [request](CommandResult result) {
+  services.handleCall(std::move(call), [request](const CommandResult& result) {
     auto* pending = new PendingAnswer{request, encodeAnswer(result)};
     g_idle_add_full(G_PRIORITY_DEFAULT, &deliverAnswer, pending, nullptr);
   });
