@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   fonts-liberation2
   xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
-  xdotool openbox wmctrl
+  xdotool openbox
 )
 
 missing=()

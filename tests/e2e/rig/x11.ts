@@ -4,7 +4,7 @@ import { execFile, spawn, spawnSync, type ChildProcess } from "node:child_proces
 
 import { stopProcess } from "./processes";
 
-export const hasDesktopTools = ["xdotool", "openbox", "wmctrl", "xprop"].every(
+export const hasDesktopTools = ["xdotool", "openbox", "xprop"].every(
   (tool) => spawnSync("sh", ["-c", `command -v ${tool}`]).status === 0,
 );
 
