@@ -33,7 +33,9 @@ if(LINDRA_WEBVIEW2_FOUND)
     VERBATIM)
 endif()
 
-if(BUILD_TESTING)
+include(${CMAKE_SOURCE_DIR}/cmake/WindowsPackage.cmake)
+
+if(BUILD_TESTING AND LINDRA_WEBVIEW2_FOUND)
   # Wine has no WebView2 runtime, so the missing-runtime path runs for real.
   add_test(NAME lindra_missing_runtime
     COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/missing-runtime-test.sh $<TARGET_FILE:lindra>)

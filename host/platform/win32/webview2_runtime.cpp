@@ -43,7 +43,7 @@ std::wstring missingRuntimeMessage() {
 std::optional<std::string> requireWebView2Runtime() {
   // Only the program's own folder and the system folder are searched.
   loader = ::LoadLibraryExW(L"WebView2Loader.dll", nullptr,
-                                    LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+                            LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (loader == nullptr) {
     return "could not load WebView2Loader.dll, which belongs beside lindra.exe: " +
            system::win32::osError(::GetLastError());

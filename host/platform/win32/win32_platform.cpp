@@ -27,8 +27,9 @@ using win32::ComPtr;
 using win32::makeHandler;
 
 // CreateCoreWebView2EnvironmentWithOptions of WebView2Loader.dll.
-using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
-                                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+using CreateEnvironment =
+    HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 
 constexpr wchar_t kWindowClass[] = L"LindraMainWindow";
 constexpr int kIconResource = 1;
@@ -146,11 +147,11 @@ class Win32Platform final : public Platform {
           createController();
           return S_OK;
         });
-    const auto createEnvironment =
-        reinterpret_cast<CreateEnvironment>(win32::webView2LoaderFunction("CreateCoreWebView2EnvironmentWithOptions"));
+    const auto createEnvironment = reinterpret_cast<CreateEnvironment>(
+        win32::webView2LoaderFunction("CreateCoreWebView2EnvironmentWithOptions"));
     if (createEnvironment == nullptr) return std::string("the WebView2 loader cannot create a web view");
-    const HRESULT result = createEnvironment(
-        nullptr, dataFolder.empty() ? nullptr : dataFolder.c_str(), options, created);
+    const HRESULT result =
+        createEnvironment(nullptr, dataFolder.empty() ? nullptr : dataFolder.c_str(), options, created);
     created->Release();
     options->Release();
     if (FAILED(result)) return "the web view could not be created: " + describe(result);

@@ -2,10 +2,9 @@
 // non-ASCII user names, the safe save and the system's error texts.
 #include <windows.h>
 // After windows.h, which they build on:
+#include <gtest/gtest.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -59,7 +58,8 @@ class WindowsFilesTest : public ::testing::Test {
     SettingsPlaces p;
     p.workingDir = root_ / "work";
     p.executable = root_ / "Programs" / "Lindra" / "lindra.exe";
-    p.userConfigDir = root_ / pathFromUtf8("J\xC3\xBCrgen \xC3\x98stberg \xE6\x9D\xB1\xE4\xBA\xAC") / "AppData" / "Roaming";
+    p.userConfigDir =
+        root_ / pathFromUtf8("J\xC3\xBCrgen \xC3\x98stberg \xE6\x9D\xB1\xE4\xBA\xAC") / "AppData" / "Roaming";
     fs::create_directories(*p.workingDir);
     fs::create_directories(p.executable->parent_path());
     return p;
@@ -99,7 +99,9 @@ TEST_F(WindowsFilesTest, SavesAndLoadsUnderANonAsciiUserName) {
   ASSERT_TRUE(saved.ok) << saved.pathOrError;
   // The answer is UTF-8 with the system's own separators.
   EXPECT_EQ(saved.pathOrError, displayPath(target()));
-  EXPECT_NE(saved.pathOrError.find("\\J\xC3\xBCrgen \xC3\x98stberg \xE6\x9D\xB1\xE4\xBA\xAC\\AppData\\Roaming\\com.varnel.ql820\\config.properties"),
+  EXPECT_NE(saved.pathOrError.find(
+                "\\J\xC3\xBCrgen \xC3\x98stberg "
+                "\xE6\x9D\xB1\xE4\xBA\xAC\\AppData\\Roaming\\com.varnel.ql820\\config.properties"),
             std::string::npos)
       << saved.pathOrError;
   EXPECT_EQ(read(target()), text);

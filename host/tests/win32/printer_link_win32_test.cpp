@@ -72,7 +72,8 @@ TEST(WinsockLinkTest, TestsThenPrintsEveryByte) {
   EXPECT_TRUE(bytes == std::string(stream.begin(), stream.end())) << "received " << bytes.size() << " bytes";
 
   // Names go through the resolver; "localhost" comes from the hosts file.
-  EXPECT_EQ(testConnection("localhost", port).json, json::quote("Connection OK: localhost:" + std::to_string(port)));
+  EXPECT_EQ(testConnection("localhost", port).json,
+            json::quote("Connection OK: localhost:" + std::to_string(port)));
 }
 
 TEST(WinsockLinkTest, RefusedConnectionGivesTheSystemsDescription) {
@@ -120,9 +121,9 @@ TEST(WinsockLinkLimitsTest, StalledWriteGivesUpAfterTheSendLimit) {
   auto answer = sendToPrinter("127.0.0.1", port, patternBytes(std::size_t{64} << 20));
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
-  EXPECT_EQ(std::get<std::string>(answer), "Connected to " + address(port) +
-                                                ", but failed while sending print data: " +
-                                                system::win32::osError(10060));
+  EXPECT_EQ(std::get<std::string>(answer),
+            "Connected to " + address(port) +
+                ", but failed while sending print data: " + system::win32::osError(10060));
   EXPECT_GE(waited, std::chrono::milliseconds(7900));
 }
 
