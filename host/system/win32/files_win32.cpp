@@ -141,7 +141,8 @@ class WindowsFiles final : public Files {
   // A temporary file beside the target, flushed to disk, then put in its
   // place: ReplaceFileW keeps the old file's attributes and security; a new
   // file is moved in with MoveFileExW.
-  std::optional<std::string> replaceFile(const fs::path& path, std::string_view contents) override {
+  std::optional<std::string> replaceFile(const fs::path& path, std::string_view contents,
+                                         bool ownerAccess) override {
     fs::path directory = path.parent_path();
     if (directory.empty()) directory = ".";
     const fs::path temporary = directory / temporaryName(path);
@@ -160,14 +161,32 @@ class WindowsFiles final : public Files {
 
     const auto existing = attributesOf(path);
     if (existing && (*existing & FILE_ATTRIBUTE_DIRECTORY) != 0) return fail(ERROR_ACCESS_DENIED, false);
-    if (existing && ::ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                   nullptr, nullptr)) {
+    // With ownerAccess the new file takes the folder's defaults, not the old
+    // file's attributes and security, which may keep the user out.
+    if (existing && !ownerAccess &&
+        ::ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                       nullptr)) {
       return std::nullopt;
     }
     if (!::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return fail(::GetLastError(), false);
     }
     return std::nullopt;
+  }
+
+  // A second link to the file where the volume allows it, else the file
+  // itself moved there; never over an existing name.
+  std::variant<fs::path, std::string> keepBackup(const fs::path& path) override {
+    for (int n = 1; n <= 1000; ++n) {
+      fs::path backup = path;
+      backup += n == 1 ? std::wstring(L".bak") : L".bak" + std::to_wstring(n);
+      if (attributesOf(backup)) continue;
+      if (::CreateHardLinkW(backup.c_str(), path.c_str(), nullptr)) return backup;
+      if (::MoveFileExW(path.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH)) return backup;
+      const DWORD code = ::GetLastError();
+      if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) return osError(code);
+    }
+    return osError(ERROR_FILE_EXISTS);
   }
 };
 

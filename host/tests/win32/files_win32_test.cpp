@@ -32,8 +32,12 @@ class FilesAt final : public system::Files {
     return system_.createDirectories(path);
   }
   system::ReadOutcome readFile(const fs::path& path) override { return system_.readFile(path); }
-  std::optional<std::string> replaceFile(const fs::path& path, std::string_view contents) override {
-    return system_.replaceFile(path, contents);
+  std::optional<std::string> replaceFile(const fs::path& path, std::string_view contents,
+                                         bool ownerAccess) override {
+    return system_.replaceFile(path, contents, ownerAccess);
+  }
+  std::variant<fs::path, std::string> keepBackup(const fs::path& path) override {
+    return system_.keepBackup(path);
   }
 
  private:
@@ -156,6 +160,17 @@ TEST_F(WindowsFilesTest, TextThatIsNotUtf8IsRefused) {
   FilesAt files(places());
   EXPECT_EQ(loadConfig(files, kId).error,
             "Could not read " + displayPath(target()) + ": stream did not contain valid UTF-8");
+}
+
+TEST_F(WindowsFilesTest, AnUnreadableFileIsKeptBeforeTheFirstSave) {
+  write(target(), "a=\xFF\n");
+  FilesAt files(places());
+  const SaveOutcome first = saveConfig(files, kId, "a=1\n");
+  ASSERT_TRUE(first.ok) << first.pathOrError;
+  EXPECT_EQ(first.backup, displayPath(target()) + ".bak");
+  EXPECT_EQ(read(fs::path(target()) += ".bak"), "a=\xFF\n");
+  EXPECT_EQ(read(target()), "a=1\n");
+  EXPECT_EQ(saveConfig(files, kId, "a=2\n").backup, std::nullopt) << "a readable file is replaced as it is";
 }
 
 TEST(WindowsErrorTextTest, DescriptionsEndWithTheCode) {
