@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "testing/files_at.h"
+
 namespace lindra {
 namespace {
 
@@ -19,29 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string kId = "com.varnel.ql820";
 
-// This system's files, seen from a fixture's places.
-class FilesAt final : public system::Files {
- public:
-  explicit FilesAt(SettingsPlaces places) : places_(std::move(places)) {}
-  SettingsPlaces places() override { return places_; }
-  bool holdsEntry(const fs::path& path) override { return system_.holdsEntry(path); }
-  bool isRegularFile(const fs::path& path) override { return system_.isRegularFile(path); }
-  std::optional<std::string> createDirectories(const fs::path& path) override {
-    return system_.createDirectories(path);
-  }
-  system::ReadOutcome readFile(const fs::path& path) override { return system_.readFile(path); }
-  std::optional<std::string> replaceFile(const fs::path& path, std::string_view contents,
-                                         bool ownerAccess) override {
-    return system_.replaceFile(path, contents, ownerAccess);
-  }
-  std::variant<fs::path, std::string> keepBackup(const fs::path& path) override {
-    return system_.keepBackup(path);
-  }
-
- private:
-  SettingsPlaces places_;
-  system::Files& system_ = system::systemFiles();
-};
+using fakes::FilesAt;
 
 std::variant<fs::path, std::string> resolveAt(const SettingsPlaces& places, const std::string& id) {
   FilesAt files(places);

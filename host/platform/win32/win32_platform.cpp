@@ -88,6 +88,19 @@ std::wstring userDataFolder(const std::string& identifier) {
   return path;
 }
 
+// Cancels every navigation away from the program's own documents.
+ICoreWebView2NavigationStartingEventHandler* makeNavigationGuard() {
+  return makeHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                     ICoreWebView2NavigationStartingEventArgs*>(
+      IID_ICoreWebView2NavigationStartingEventHandler,
+      [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+        LPWSTR uri = nullptr;
+        args->get_Uri(&uri);
+        if (!isAllowedNavigation(toUtf8(takeString(uri)))) args->put_Cancel(TRUE);
+        return S_OK;
+      });
+}
+
 class Win32Platform final : public Platform {
  public:
   ~Win32Platform() override {
@@ -218,28 +231,10 @@ class Win32Platform final : public Platform {
     requested->Release();
 
     // Frames may show only the program's own documents.
-    auto* navigating = makeHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                                   ICoreWebView2NavigationStartingEventArgs*>(
-        IID_ICoreWebView2NavigationStartingEventHandler,
-        [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-          LPWSTR uri = nullptr;
-          args->get_Uri(&uri);
-          if (!isAllowedNavigation(toUtf8(takeString(uri)))) args->put_Cancel(TRUE);
-          return S_OK;
-        });
-    view_->add_NavigationStarting(navigating, &token);
-    navigating->Release();
-    auto* frameNavigating = makeHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                                        ICoreWebView2NavigationStartingEventArgs*>(
-        IID_ICoreWebView2NavigationStartingEventHandler,
-        [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-          LPWSTR uri = nullptr;
-          args->get_Uri(&uri);
-          if (!isAllowedNavigation(toUtf8(takeString(uri)))) args->put_Cancel(TRUE);
-          return S_OK;
-        });
-    view_->add_FrameNavigationStarting(frameNavigating, &token);
-    frameNavigating->Release();
+    ICoreWebView2NavigationStartingEventHandler* guard = makeNavigationGuard();
+    view_->add_NavigationStarting(guard, &token);
+    view_->add_FrameNavigationStarting(guard, &token);
+    guard->Release();
 
     // window.open and target="_blank" get no new window.
     auto* newWindow = makeHandler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,

@@ -11,6 +11,7 @@
 
 #include "settings_file.h"
 #include "system/win32/win_text.h"
+#include "testing/files_at.h"
 
 namespace lindra {
 namespace {
@@ -21,29 +22,7 @@ using system::pathFromUtf8;
 
 const std::string kId = "com.varnel.ql820";
 
-// This system's files, seen from a fixture's places.
-class FilesAt final : public system::Files {
- public:
-  explicit FilesAt(SettingsPlaces places) : places_(std::move(places)) {}
-  SettingsPlaces places() override { return places_; }
-  bool holdsEntry(const fs::path& path) override { return system_.holdsEntry(path); }
-  bool isRegularFile(const fs::path& path) override { return system_.isRegularFile(path); }
-  std::optional<std::string> createDirectories(const fs::path& path) override {
-    return system_.createDirectories(path);
-  }
-  system::ReadOutcome readFile(const fs::path& path) override { return system_.readFile(path); }
-  std::optional<std::string> replaceFile(const fs::path& path, std::string_view contents,
-                                         bool ownerAccess) override {
-    return system_.replaceFile(path, contents, ownerAccess);
-  }
-  std::variant<fs::path, std::string> keepBackup(const fs::path& path) override {
-    return system_.keepBackup(path);
-  }
-
- private:
-  SettingsPlaces places_;
-  system::Files& system_ = system::systemFiles();
-};
+using fakes::FilesAt;
 
 class WindowsFilesTest : public ::testing::Test {
  protected:
