@@ -33,14 +33,23 @@ else()
   endforeach()
 endif()
 
-add_executable(lindra-embed ${CMAKE_SOURCE_DIR}/host/embed/embed_assets.cpp)
-target_link_libraries(lindra-embed PRIVATE PkgConfig::BROTLI)
+# The embedder runs while building: a cross build brings its own, built for
+# the build machine (LINDRA_EMBED_TOOL, cmake/WindowsBuild.cmake).
+if(CMAKE_CROSSCOMPILING)
+  set(EMBED_COMMAND ${LINDRA_EMBED_TOOL})
+  set(EMBED_DEPENDS lindra_native_tools)
+else()
+  add_executable(lindra-embed ${CMAKE_SOURCE_DIR}/host/embed/embed_assets.cpp)
+  target_link_libraries(lindra-embed PRIVATE PkgConfig::BROTLI)
+  set(EMBED_COMMAND lindra-embed)
+  set(EMBED_DEPENDS lindra-embed)
+endif()
 
 set(ASSETS_CPP ${CMAKE_BINARY_DIR}/generated/asset_data.cpp)
 add_custom_command(
   OUTPUT ${ASSETS_CPP}
-  COMMAND lindra-embed ${ASSETS_CPP} ${UI_DIST_DIR} ${LINDRA_UI_FILES}
-  DEPENDS lindra-embed ${UI_OUTPUTS}
+  COMMAND ${EMBED_COMMAND} ${ASSETS_CPP} ${UI_DIST_DIR} ${LINDRA_UI_FILES}
+  DEPENDS ${EMBED_DEPENDS} ${UI_OUTPUTS}
   COMMENT "Embedding the interface files"
   VERBATIM)
 add_library(lindra_assets STATIC ${ASSETS_CPP})

@@ -69,7 +69,7 @@ class ArgumentReader {
 };
 
 CommandResult runLoadConfig(const AppContext& app) {
-  LoadOutcome outcome = loadConfig(app.identifier);
+  LoadOutcome outcome = loadConfig(*app.files, app.identifier);
   if (!outcome.ok) return CommandResult::failure(outcome.error);
   if (!outcome.text) return CommandResult::success("null");
   return CommandResult::successText(*outcome.text);
@@ -79,7 +79,7 @@ CommandResult runSaveConfig(ArgumentReader& args, const AppContext& app) {
   std::string contents;
   args.read("contents", [&](json::Element v) { return json::readString(v, contents); });
   if (args.refusal()) return CommandResult::failure(*args.refusal());
-  SaveOutcome outcome = saveConfig(app.identifier, contents);
+  SaveOutcome outcome = saveConfig(*app.files, app.identifier, contents);
   if (!outcome.ok) return CommandResult::failure(outcome.pathOrError);
   if (!outcome.backup) return CommandResult::successText(outcome.pathOrError);
   // The interface tells the user where the file that could not be read was kept.
@@ -87,20 +87,20 @@ CommandResult runSaveConfig(ArgumentReader& args, const AppContext& app) {
                                 ",\"backup\":" + json::quote(*outcome.backup) + "}");
 }
 
-CommandResult runTestConnection(ArgumentReader& args) {
+CommandResult runTestConnection(ArgumentReader& args, const AppContext& app) {
   std::string ip;
   std::uint16_t port = 0;
   args.read("ip", [&](json::Element v) { return json::readString(v, ip); });
   args.read("port", [&](json::Element v) { return json::readU16(v, port); });
   if (args.refusal()) return CommandResult::failure(*args.refusal());
-  return print::testConnection(ip, port);
+  return print::testConnection(*app.network, ip, port);
 }
 
-CommandResult runPrintLabel(ArgumentReader& args) {
+CommandResult runPrintLabel(ArgumentReader& args, const AppContext& app) {
   print::PrintRequest request;
   args.read("request", [&](json::Element v) { return print::readPrintRequest(v, request); });
   if (args.refusal()) return CommandResult::failure(*args.refusal());
-  return print::printLabel(request);
+  return print::printLabel(request, *app.network);
 }
 
 }  // namespace
@@ -116,7 +116,8 @@ std::optional<CommandResult> dispatchCommand(std::string_view command, std::stri
   // read in one pass; anything else is refused below, with the same messages.
   if (*matched == Command::PrintLabel) {
     print::PrintRequest request;
-    if (print::readPrintArgumentsInOnePass(argsJson, request)) return print::printLabel(request);
+    if (print::readPrintArgumentsInOnePass(argsJson, request))
+      return print::printLabel(request, *app.network);
   }
 
   // One parser per thread keeps its buffers between calls.
@@ -138,9 +139,9 @@ std::optional<CommandResult> dispatchCommand(std::string_view command, std::stri
     case Command::SaveConfig:
       return runSaveConfig(args, app);
     case Command::TestConnection:
-      return runTestConnection(args);
+      return runTestConnection(args, app);
     case Command::PrintLabel:
-      return runPrintLabel(args);
+      return runPrintLabel(args, app);
     case Command::LoadConfig:
       break;
   }

@@ -6,12 +6,17 @@
 #include <string_view>
 
 #include "command_result.h"
+#include "system/files.h"
+#include "system/network.h"
 
 namespace lindra {
 
-// What the file commands learn from the running application.
+// What the commands learn from the running application: its identifier (the
+// per-user settings directory's name) and the system's files and sockets.
 struct AppContext {
   std::string identifier = "com.varnel.ql820";
+  system::Files* files = &system::systemFiles();
+  system::Network* network = &system::systemNetwork();
 };
 
 // std::nullopt when the name matches none of the four commands (declined).

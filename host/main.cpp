@@ -1,7 +1,18 @@
-// Process entry: hands control to runApplication on the GTK/WebKitGTK backend.
+// Process entry: hands control to runApplication on this system's backend
+// (GTK/WebKitGTK, or a Win32 window with WebView2).
 #include <cstring>
 
 #include "app.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32/win32_platform.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  auto platform = lindra::platform::createWin32Platform();
+  return lindra::runApplication(*platform, lindra::LaunchOptions{});
+}
+#else
 #include "platform/gtk/gtk_platform.h"
 
 int main(int argc, char** argv) {
@@ -18,3 +29,4 @@ int main(int argc, char** argv) {
   auto platform = lindra::platform::createGtkPlatform();
   return lindra::runApplication(*platform, launch);
 }
+#endif

@@ -1,20 +1,27 @@
 #pragma once
-// Where config.properties lives and the two file commands.
+// Where config.properties lives and the two file commands. The system's file
+// layer comes in through system::Files.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "system/files.h"
+
 namespace lindra {
+
+using system::SettingsPlaces;
 
 // The root of the development tree containing start (a directory holding both
 // "package.json" and "host"), or none.
-std::optional<std::filesystem::path> findProjectRoot(const std::filesystem::path& start);
+std::optional<std::filesystem::path> findProjectRoot(system::Files& files,
+                                                     const std::filesystem::path& start);
 
 // The settings file's path, or a one-line error text. May create the per-user
 // directory and migrate a file from beside the executable.
-std::variant<std::filesystem::path, std::string> resolveSettingsPath(const std::string& identifier);
+std::variant<std::filesystem::path, std::string> resolveSettingsPath(system::Files& files,
+                                                                     const std::string& identifier);
 
 // load_config: the file's text, std::nullopt (no file), or an error text.
 struct LoadOutcome {
@@ -22,7 +29,7 @@ struct LoadOutcome {
   std::optional<std::string> text;  // when ok: the text, or none when no file exists
   std::string error;                // when not ok
 };
-LoadOutcome loadConfig(const std::string& identifier);
+LoadOutcome loadConfig(system::Files& files, const std::string& identifier);
 
 // save_config: the written path (display form), or an error text. A file
 // that load_config could not give back (unreadable, or not UTF-8) is never
@@ -32,37 +39,24 @@ struct SaveOutcome {
   std::string pathOrError;
   std::optional<std::string> backup;  // when ok: where the unreadable file was kept
 };
-SaveOutcome saveConfig(const std::string& identifier, const std::string& contents);
+SaveOutcome saveConfig(system::Files& files, const std::string& identifier, const std::string& contents);
 
-// The places the settings file is looked for, as the running process sees
-// them; tests pass their own to the overloads below.
-struct SettingsPlaces {
-  std::optional<std::filesystem::path> workingDir;  // none: workingDirError says why
-  std::string workingDirError;
-  std::optional<std::filesystem::path> executable;     // none: not known
-  std::optional<std::filesystem::path> userConfigDir;  // $XDG_CONFIG_HOME or ~/.config
-};
+// The same on this system's file layer.
+std::optional<std::filesystem::path> findProjectRoot(const std::filesystem::path& start);
+std::variant<std::filesystem::path, std::string> resolveSettingsPath(const std::string& identifier);
+LoadOutcome loadConfig(const std::string& identifier);
+SaveOutcome saveConfig(const std::string& identifier, const std::string& contents);
 SettingsPlaces currentSettingsPlaces();
 
-std::variant<std::filesystem::path, std::string> resolveSettingsPath(const SettingsPlaces& places,
-                                                                     const std::string& identifier);
-LoadOutcome loadConfig(const SettingsPlaces& places, const std::string& identifier);
-SaveOutcome saveConfig(const SettingsPlaces& places, const std::string& identifier,
-                       const std::string& contents);
-
-// Puts contents in place of the file's whole content in one step (a temporary
-// file beside it, flushed, then renamed over it), so a crash or a failed write
-// leaves the old text or the new, never a mix. The file keeps its permissions;
-// with ownerAccess the owner may also read and write it. Gives the system's
-// description of a failure.
+// Puts contents in place of the file's whole content in one step, so a crash
+// or a failed write leaves the old text or the new, never a mix. The file
+// keeps its permissions; with ownerAccess the owner may also read and write
+// it. Gives the system's description of a failure.
 std::optional<std::string> replaceFileContents(const std::filesystem::path& path, std::string_view contents,
                                                bool ownerAccess = false);
 
 // Keeps the file at path under the first free name of "<name>.bak",
-// "<name>.bak2", … beside it, holding the same bytes and permissions (a second
-// link to the file, or the file itself moved there), so that replacing the
-// file afterwards loses nothing. Gives the backup's path or the system's
-// description of a failure.
+// "<name>.bak2", … beside it (see system::Files::keepBackup).
 std::variant<std::filesystem::path, std::string> keepBackup(const std::filesystem::path& path);
 
 }  // namespace lindra

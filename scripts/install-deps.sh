@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2
   xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
   xdotool openbox
+  g++-mingw-w64-x86-64-posix dpkg-dev wine64 wine nsis
 )
 
 missing=()
@@ -37,6 +38,14 @@ node_ok=$(node -e 'const [a,b]=process.versions.node.split(".").map(Number); con
 if [ "$node_ok" != "yes" ]; then
   echo "error: Node.js 20.19 or newer is needed (found $(node --version))" >&2
   exit 1
+fi
+
+# Windows cross build: the Debian sources of the libraries that have no MinGW
+# build. The WebView2 SDK comes from NuGet at configure time through the
+# machine's .NET client (dotnet), which Debian does not package.
+scripts/fetch-windows-sources.sh
+if ! command -v dotnet >/dev/null; then
+  echo "warning: no dotnet on this machine: lindra.exe is built without its WebView2 web view" >&2
 fi
 
 # npm packages: reinstall only when the lock file changed since the last install.

@@ -22,6 +22,19 @@ function readJunit(path) {
   skipped += skip;
 }
 
+// GoogleTest's own XML: the totals stand on its <testsuites> root.
+function readGtest(path) {
+  const xml = readFileSync(path, "utf8");
+  const root = /<testsuites\b[^>]*>/.exec(xml);
+  if (!root) return;
+  const attr = (name) => Number(new RegExp(`\\b${name}="(\\d+)"`).exec(root[0])?.[1] ?? 0);
+  const skip = attr("disabled") + attr("skipped");
+  const bad = attr("failures") + attr("errors");
+  passed += attr("tests") - bad - skip;
+  failed += bad;
+  skipped += skip;
+}
+
 function readVitest(path) {
   const report = JSON.parse(readFileSync(path, "utf8"));
   passed += report.numPassedTests ?? 0;
@@ -38,6 +51,9 @@ function readFuzz(path) {
 
 const readers = [
   ["ctest.xml", readJunit],
+  // Windows: the host suite's cases under Wine, and the missing-runtime test.
+  ["gtest-windows.xml", readGtest],
+  ["missing-runtime.xml", readJunit],
   ["vitest-unit.json", readVitest],
   ["vitest-browser.json", readVitest],
   ["vitest-e2e.json", readVitest],

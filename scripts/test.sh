@@ -46,6 +46,18 @@ if [ -x tests/e2e/run.sh ]; then
     E2E_JSON="$RESULTS/vitest-e2e.json" tests/e2e/run.sh || failed_stages+=("e2e")
 fi
 
+stage "Windows build and tests (MinGW-w64 cross build, Wine)"
+if { cmake --preset windows -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist" >/dev/null &&
+     cmake --build --preset windows; }; then
+  # GoogleTest writes its cases itself (a Wine path to the results folder).
+  GTEST_OUTPUT="xml:Z:$RESULTS/gtest-windows.xml" ctest --preset windows -R lindra_host_tests_windows ||
+    failed_stages+=("windows host tests")
+  ctest --preset windows -R lindra_missing_runtime --output-junit "$RESULTS/missing-runtime.xml" ||
+    failed_stages+=("windows missing runtime")
+else
+  failed_stages+=("windows build")
+fi
+
 stage "Fuzzing (${FUZZ_SECONDS}s per target)"
 if [ -x host/fuzz/run.sh ]; then
   if cmake --preset fuzz -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist" >/dev/null &&

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dispatch.h"
+#include "testing/fake_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -15,7 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view command = newline == std::string_view::npos ? input : input.substr(0, newline);
   const std::string_view args = newline == std::string_view::npos ? "{}" : input.substr(newline + 1);
 
-  const lindra::CommandResult result = lindra::answerCommandCall(command, args, lindra::AppContext{});
+  // Fresh in-memory files and sockets per input: nothing carries over.
+  lindra::fakes::FakeFiles files;
+  lindra::fakes::FakeNetwork network;
+  lindra::AppContext app;
+  app.files = &files;
+  app.network = &network;
+  const lindra::CommandResult result = lindra::answerCommandCall(command, args, app);
   simdjson::dom::parser parser;
   simdjson::dom::element answer;
   if (parser.parse(result.json).get(answer) != simdjson::SUCCESS) std::abort();

@@ -9,14 +9,14 @@
 
 namespace lindra::print {
 
-CommandResult printLabel(const PrintRequest& request) {
+CommandResult printLabel(const PrintRequest& request, system::Network& network) {
   if (auto message = checkPrintRequest(request)) {
     return CommandResult::failure(*message);
   }
   const MediaGeometry geometry = selectMediaGeometry(request.config);
   // The whole stream exists before any connection is attempted.
   const RasterJob job = buildRasterJob(request, geometry);
-  auto sent = sendToPrinter(request.config.printerIp, request.config.printerPort, job);
+  auto sent = sendToPrinter(network, request.config.printerIp, request.config.printerPort, job);
   if (auto* result = std::get_if<PrintResult>(&sent)) {
     return CommandResult::success(toJson(*result));
   }

@@ -4,6 +4,7 @@
 #include "command_result.h"
 #include "json_read.h"
 #include "print/print_request.h"
+#include "system/network.h"
 
 namespace lindra::print {
 
@@ -11,7 +12,7 @@ namespace lindra::print {
 // "invalid args `request` for command `print_label`: {reason}".
 json::Reason readPrintRequest(json::Element value, PrintRequest& out);
 
-// Runs the command body on a request that was read.
-CommandResult printLabel(const PrintRequest& request);
+// Runs the command body on a request that was read, sending over `network`.
+CommandResult printLabel(const PrintRequest& request, system::Network& network = system::systemNetwork());
 
 }  // namespace lindra::print

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "command_result.h"
+#include "system/network.h"
 
 namespace lindra::print {
 
@@ -22,11 +23,17 @@ std::string toJson(const PrintResult& result);
 
 // Writes the whole stream over a fresh connection; a PrintResult or the
 // link's one-line message.
-std::variant<PrintResult, std::string> sendToPrinter(std::string_view ip, std::uint16_t port,
+std::variant<PrintResult, std::string> sendToPrinter(system::Network& network, std::string_view ip,
+                                                     std::uint16_t port,
                                                      std::span<const std::uint8_t> stream);
 
 // test_connection: opens and closes a connection without writing; answers
 // "Connection OK: {ip}:{port}" or the link's message.
+CommandResult testConnection(system::Network& network, std::string_view ip, std::uint16_t port);
+
+// The same over this system's sockets.
+std::variant<PrintResult, std::string> sendToPrinter(std::string_view ip, std::uint16_t port,
+                                                     std::span<const std::uint8_t> stream);
 CommandResult testConnection(std::string_view ip, std::uint16_t port);
 
 }  // namespace lindra::print

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "printer_standin.h"
+#include "testing/fake_system.h"
 
 namespace lindra {
 namespace {
@@ -267,6 +268,27 @@ TEST(DispatchTest, FileCommandsAnswerTextNullAndPath) {
 
   fs::current_path(saved);
   fs::remove_all(tree);
+}
+
+// The commands reach files and sockets only through the context's seams.
+TEST(DispatchTest, CommandsUseTheFilesAndSocketsTheyAreGiven) {
+  fakes::FakeFiles files;
+  fakes::FakeNetwork network;
+  AppContext app;
+  app.files = &files;
+  app.network = &network;
+
+  EXPECT_EQ(answerCommandCall("load_config", "{}", app).json, "null");
+  const CommandResult saved = answerCommandCall("save_config", R"({"contents":"a=1\n"})", app);
+  EXPECT_EQ(saved.json, R"("/home/user/.config/com.varnel.ql820/config.properties")");
+  EXPECT_EQ(answerCommandCall("load_config", "{}", app).json, R"("a=1\n")");
+
+  EXPECT_EQ(answerCommandCall("test_connection", R"({"ip":"printer","port":9100})", app).json,
+            R"("Connection OK: printer:9100")");
+  EXPECT_EQ(answerCommandCall("test_connection", R"({"ip":"refuse","port":9100})", app).json,
+            R"j("Could not connect to refuse:9100: Connection refused (os error 111)")j");
+  EXPECT_EQ(network.connections, 2u);
+  EXPECT_EQ(network.received, 0u) << "a connection test writes nothing";
 }
 
 }  // namespace

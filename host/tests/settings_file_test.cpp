@@ -12,12 +12,29 @@
 #include <sstream>
 #include <string>
 
+#include "testing/files_at.h"
+
 namespace lindra {
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kId = "com.varnel.ql820";
+
+using fakes::FilesAt;
+
+std::variant<fs::path, std::string> resolveAt(const SettingsPlaces& places, const std::string& id) {
+  FilesAt files(places);
+  return resolveSettingsPath(files, id);
+}
+LoadOutcome loadAt(const SettingsPlaces& places, const std::string& id) {
+  FilesAt files(places);
+  return loadConfig(files, id);
+}
+SaveOutcome saveAt(const SettingsPlaces& places, const std::string& id, const std::string& contents) {
+  FilesAt files(places);
+  return saveConfig(files, id, contents);
+}
 
 // A fresh directory tree per test, removed afterwards.
 class SettingsFileTest : public ::testing::Test {
@@ -92,16 +109,16 @@ TEST_F(SettingsFileTest, ResolvesInOrderWorkingTreeThenExecutableTreeThenUserFol
   SettingsPlaces both = places();
   both.workingDir = dir("wtree/deep/er");
   both.executable = dir("etree/build") / "lindra";
-  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(both, kId)), root_ / "wtree/config.properties");
+  EXPECT_EQ(std::get<fs::path>(resolveAt(both, kId)), root_ / "wtree/config.properties");
 
   SettingsPlaces exeOnly = places();
   exeOnly.executable = dir("etree/build") / "lindra";
-  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(exeOnly, kId)), root_ / "etree/config.properties");
+  EXPECT_EQ(std::get<fs::path>(resolveAt(exeOnly, kId)), root_ / "etree/config.properties");
   EXPECT_FALSE(fs::exists(root_ / "home")) << "the per-user folder is not touched inside a tree";
 
   SettingsPlaces neither = places();
   neither.executable.reset();
-  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(neither, kId)), userTarget());
+  EXPECT_EQ(std::get<fs::path>(resolveAt(neither, kId)), userTarget());
   EXPECT_TRUE(fs::is_directory(userTarget().parent_path())) << "created with its ancestors";
 }
 
@@ -109,42 +126,42 @@ TEST_F(SettingsFileTest, ResolutionFailuresHaveTheirTexts) {
   SettingsPlaces noCwd = places();
   noCwd.workingDir.reset();
   noCwd.workingDirError = "No such file or directory (os error 2)";
-  EXPECT_EQ(std::get<std::string>(resolveSettingsPath(noCwd, kId)),
+  EXPECT_EQ(std::get<std::string>(resolveAt(noCwd, kId)),
             "Could not locate config.properties: No such file or directory (os error 2)");
 
   SettingsPlaces noHome = places();
   noHome.userConfigDir.reset();
-  EXPECT_EQ(std::get<std::string>(resolveSettingsPath(noHome, kId)),
+  EXPECT_EQ(std::get<std::string>(resolveAt(noHome, kId)),
             "Could not locate user settings directory: unknown path");
 
   SettingsPlaces blocked = places();
   file("plain", "not a folder");
   blocked.userConfigDir = root_ / "plain" / ".config";
-  const auto error = std::get<std::string>(resolveSettingsPath(blocked, kId));
+  const auto error = std::get<std::string>(resolveAt(blocked, kId));
   EXPECT_EQ(error, "Could not create " + (root_ / "plain/.config" / kId).string() +
                        ": Not a directory (os error 20)");
   // Both file commands give the same text, and nothing is written.
-  EXPECT_EQ(loadConfig(blocked, kId).error, error);
-  EXPECT_EQ(saveConfig(blocked, kId, "x").pathOrError, error);
+  EXPECT_EQ(loadAt(blocked, kId).error, error);
+  EXPECT_EQ(saveAt(blocked, kId, "x").pathOrError, error);
   EXPECT_EQ(read(root_ / "plain"), "not a folder");
 }
 
 TEST_F(SettingsFileTest, MigratesTheFileBesideTheExecutableOnce) {
   const fs::path beside = file("bin/config.properties", "printerIp=10.9.8.7\n");
-  const LoadOutcome first = loadConfig(places(), kId);
+  const LoadOutcome first = loadAt(places(), kId);
   ASSERT_TRUE(first.ok) << first.error;
   EXPECT_EQ(first.text, "printerIp=10.9.8.7\n");
   EXPECT_EQ(read(userTarget()), "printerIp=10.9.8.7\n");
 
   // Later edits beside the executable have no effect while the copy exists.
   file("bin/config.properties", "printerIp=1.1.1.1\n");
-  EXPECT_EQ(loadConfig(places(), kId).text, "printerIp=10.9.8.7\n");
+  EXPECT_EQ(loadAt(places(), kId).text, "printerIp=10.9.8.7\n");
   EXPECT_EQ(read(beside), "printerIp=1.1.1.1\n");
 }
 
 TEST_F(SettingsFileTest, MigratesNothingThatIsNotARegularFileOrIsTheTargetItself) {
   dir("bin/config.properties");
-  const LoadOutcome fromFolder = loadConfig(places(), kId);
+  const LoadOutcome fromFolder = loadAt(places(), kId);
   EXPECT_TRUE(fromFolder.ok);
   EXPECT_EQ(fromFolder.text, std::nullopt);
   EXPECT_FALSE(fs::exists(userTarget()));
@@ -152,25 +169,25 @@ TEST_F(SettingsFileTest, MigratesNothingThatIsNotARegularFileOrIsTheTargetItself
   // The executable lives in the per-user folder itself, spelled differently.
   SettingsPlaces selfPlaces = places();
   selfPlaces.executable = userTarget().parent_path() / "." / "lindra";
-  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(selfPlaces, kId)), userTarget());
+  EXPECT_EQ(std::get<fs::path>(resolveAt(selfPlaces, kId)), userTarget());
   EXPECT_FALSE(fs::exists(userTarget()));
 }
 
 TEST_F(SettingsFileTest, LoadGivesTheTextExactlyOrNoneOrAReadError) {
-  EXPECT_EQ(loadConfig(places(), kId).text, std::nullopt) << "no file anywhere";
-  EXPECT_TRUE(loadConfig(places(), kId).ok);
+  EXPECT_EQ(loadAt(places(), kId).text, std::nullopt) << "no file anywhere";
+  EXPECT_TRUE(loadAt(places(), kId).ok);
 
   const std::string text = "\xEF\xBB\xBFtopText.text=Gr\xC3\xBC\xC3\x9F\x65\r\nq=\xF0\x9F\x98\x80\r\n";
   file(userTarget().lexically_relative(root_), text);
-  EXPECT_EQ(loadConfig(places(), kId).text, text);
+  EXPECT_EQ(loadAt(places(), kId).text, text);
 
   file(userTarget().lexically_relative(root_), "");
-  EXPECT_EQ(loadConfig(places(), kId).text, "");
+  EXPECT_EQ(loadAt(places(), kId).text, "");
 
   for (const std::string bad :
        {"a=\xFF\n", "a=\xC3\n", "a=\xED\xA0\x80\n" /* surrogate */, "a=\xC0\xAF" /* overlong */}) {
     file(userTarget().lexically_relative(root_), bad);
-    const LoadOutcome outcome = loadConfig(places(), kId);
+    const LoadOutcome outcome = loadAt(places(), kId);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error,
               "Could not read " + userTarget().string() + ": stream did not contain valid UTF-8");
@@ -179,24 +196,24 @@ TEST_F(SettingsFileTest, LoadGivesTheTextExactlyOrNoneOrAReadError) {
 
 TEST_F(SettingsFileTest, AFolderAtTheTargetFailsBothCommands) {
   dir(userTarget().lexically_relative(root_));
-  const LoadOutcome load = loadConfig(places(), kId);
+  const LoadOutcome load = loadAt(places(), kId);
   EXPECT_FALSE(load.ok);
   EXPECT_EQ(load.error, "Could not read " + userTarget().string() + ": Is a directory (os error 21)");
-  const SaveOutcome save = saveConfig(places(), kId, "a=1\n");
+  const SaveOutcome save = saveAt(places(), kId, "a=1\n");
   EXPECT_FALSE(save.ok);
   EXPECT_EQ(save.pathOrError, "Could not write " + userTarget().string() + ": Is a directory (os error 21)");
   EXPECT_EQ(entriesIn(userTarget().parent_path()), 1u) << "no temporary file left behind";
 }
 
 TEST_F(SettingsFileTest, SaveWritesExactBytesAndKeepsPermissions) {
-  const SaveOutcome first = saveConfig(places(), kId, "a=1\n");
+  const SaveOutcome first = saveAt(places(), kId, "a=1\n");
   ASSERT_TRUE(first.ok) << first.pathOrError;
   EXPECT_EQ(first.pathOrError, userTarget().string());
   EXPECT_EQ(read(userTarget()), "a=1\n");
 
   ::chmod(userTarget().c_str(), 0640);
   const std::string text = "b=\xE2\x82\xAC\r\nc=2";
-  ASSERT_TRUE(saveConfig(places(), kId, text).ok);
+  ASSERT_TRUE(saveAt(places(), kId, text).ok);
   EXPECT_EQ(read(userTarget()), text);
   struct stat info {};
   ASSERT_EQ(::stat(userTarget().c_str(), &info), 0);
@@ -219,9 +236,9 @@ TEST_F(SettingsFileTest, SaveKeepsAFileThatCouldNotBeLoaded) {
     fs::remove_all(userTarget().parent_path());
     file(userTarget().lexically_relative(root_), c.bytes);
     ::chmod(userTarget().c_str(), c.mode);
-    ASSERT_FALSE(loadConfig(places(), kId).ok);
+    ASSERT_FALSE(loadAt(places(), kId).ok);
 
-    const SaveOutcome save = saveConfig(places(), kId, "a=1\n");
+    const SaveOutcome save = saveAt(places(), kId, "a=1\n");
     ASSERT_TRUE(save.ok) << save.pathOrError;
     const fs::path backup = userTarget().string() + ".bak";
     EXPECT_EQ(save.backup, backup.string());
@@ -233,9 +250,9 @@ TEST_F(SettingsFileTest, SaveKeepsAFileThatCouldNotBeLoaded) {
     // The new file can be read again, by its owner at least, and loads.
     ASSERT_EQ(::stat(userTarget().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.mode | 0600);
-    EXPECT_EQ(loadConfig(places(), kId).text, "a=1\n");
+    EXPECT_EQ(loadAt(places(), kId).text, "a=1\n");
 
-    const SaveOutcome next = saveConfig(places(), kId, "a=2\n");
+    const SaveOutcome next = saveAt(places(), kId, "a=2\n");
     EXPECT_EQ(next.backup, std::nullopt) << "a readable file is replaced without a copy";
     EXPECT_EQ(entriesIn(userTarget().parent_path()), 2u);
   }
@@ -243,9 +260,9 @@ TEST_F(SettingsFileTest, SaveKeepsAFileThatCouldNotBeLoaded) {
 
 TEST_F(SettingsFileTest, BackupsNeverReplaceEachOther) {
   file(userTarget().lexically_relative(root_), "first \xFF");
-  ASSERT_EQ(saveConfig(places(), kId, "a=1\n").backup, userTarget().string() + ".bak");
+  ASSERT_EQ(saveAt(places(), kId, "a=1\n").backup, userTarget().string() + ".bak");
   file(userTarget().lexically_relative(root_), "second \xFF");
-  ASSERT_EQ(saveConfig(places(), kId, "a=2\n").backup, userTarget().string() + ".bak2");
+  ASSERT_EQ(saveAt(places(), kId, "a=2\n").backup, userTarget().string() + ".bak2");
   EXPECT_EQ(read(userTarget().string() + ".bak"), "first \xFF");
   EXPECT_EQ(read(userTarget().string() + ".bak2"), "second \xFF");
   // Kept once even when the save after keeping it failed and is tried again.
@@ -262,7 +279,7 @@ TEST_F(SettingsFileTest, NothingIsWrittenWhenTheUnreadableFileCannotBeKept) {
     ::chmod(folder.c_str(), 0700);
     GTEST_SKIP() << "root may link and write in any folder";
   }
-  const SaveOutcome save = saveConfig(places(), kId, "a=1\n");
+  const SaveOutcome save = saveAt(places(), kId, "a=1\n");
   ::chmod(folder.c_str(), 0700);
   EXPECT_FALSE(save.ok);
   EXPECT_EQ(save.pathOrError, "Could not write " + userTarget().string() +
@@ -274,7 +291,7 @@ TEST_F(SettingsFileTest, SaveWritesThroughALink) {
   const fs::path real = file("elsewhere/real.properties", "old");
   dir(userTarget().parent_path().lexically_relative(root_));
   fs::create_symlink(real, userTarget());
-  ASSERT_TRUE(saveConfig(places(), kId, "new").ok);
+  ASSERT_TRUE(saveAt(places(), kId, "new").ok);
   EXPECT_TRUE(fs::is_symlink(userTarget()));
   EXPECT_EQ(read(real), "new");
 }

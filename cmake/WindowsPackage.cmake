@@ -1,0 +1,26 @@
+# The Windows package: a zip that a user unpacks and runs (lindra.exe with the
+# WebView2 loader beside it), and an installer with a Start menu entry when
+# NSIS is on the build machine. `cpack --config build/windows/CPackConfig.cmake`.
+install(TARGETS lindra RUNTIME DESTINATION .)
+if(LINDRA_WEBVIEW2_FOUND)
+  install(FILES ${LINDRA_WEBVIEW2_LOADER} DESTINATION .)
+endif()
+
+set(CPACK_PACKAGE_NAME Lindra)
+set(CPACK_PACKAGE_VENDOR Varnel)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Label designer for the Brother QL-820")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME Lindra-${PROJECT_VERSION}-windows-x64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Lindra)
+set(CPACK_PACKAGE_EXECUTABLES lindra Lindra)
+set(CPACK_GENERATOR ZIP)
+find_program(MAKENSIS makensis)
+if(MAKENSIS)
+  list(APPEND CPACK_GENERATOR NSIS)
+  set(CPACK_NSIS_DISPLAY_NAME Lindra)
+  set(CPACK_NSIS_PACKAGE_NAME Lindra)
+  set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/generated/resources/lindra.ico)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME lindra.exe)
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+endif()
+include(CPack)

@@ -1,0 +1,138 @@
+#include "platform/win32/scheme_options.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "platform/origin.h"
+#include "system/win32/win_text.h"
+
+namespace lindra::platform::win32 {
+
+namespace {
+
+// A copy the caller frees with CoTaskMemFree, as WebView2 expects.
+HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  *out = static_cast<LPWSTR>(::CoTaskMemAlloc(bytes));
+  if (*out == nullptr) return E_OUTOFMEMORY;
+  std::memcpy(*out, text.c_str(), bytes);
+  return S_OK;
+}
+
+// "lindra" as a secure scheme with an authority ("lindra://app"), so that it
+// is the document's origin, its storage persists and fetch works within it.
+class SchemeRegistration final : public ICoreWebView2CustomSchemeRegistration {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICoreWebView2CustomSchemeRegistration)) {
+      *object = static_cast<ICoreWebView2CustomSchemeRegistration*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE get_SchemeName(LPWSTR* name) override {
+    return copyOut(system::win32::toWide(kScheme), name);
+  }
+  HRESULT STDMETHODCALLTYPE get_TreatAsSecure(BOOL* secure) override {
+    *secure = TRUE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_TreatAsSecure(BOOL) override { return S_OK; }
+  // No other origin may make requests to the scheme.
+  HRESULT STDMETHODCALLTYPE GetAllowedOrigins(UINT32* count, LPWSTR** origins) override {
+    *count = 0;
+    *origins = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetAllowedOrigins(UINT32, LPCWSTR*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE get_HasAuthorityComponent(BOOL* has) override {
+    *has = TRUE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_HasAuthorityComponent(BOOL) override { return S_OK; }
+
+ private:
+  ~SchemeRegistration() = default;
+  std::atomic<ULONG> references_{1};
+};
+
+class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
+                                 public ICoreWebView2EnvironmentOptions4 {
+ public:
+  EnvironmentOptions() : scheme_(new SchemeRegistration) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions)) {
+      *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
+    } else if (IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions4)) {
+      *object = static_cast<ICoreWebView2EnvironmentOptions4*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
+    return copyOut(L"", value);
+  }
+  HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return copyOut(L"", value); }
+  HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR) override { return S_OK; }
+  // The runtime must be at least as new as the SDK this program was built with.
+  HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
+    return copyOut(LINDRA_WEBVIEW2_TARGET_VERSION, value);
+  }
+  HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
+    *allow = FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL) override { return S_OK; }
+
+  HRESULT STDMETHODCALLTYPE GetCustomSchemeRegistrations(
+      UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override {
+    auto** list = static_cast<ICoreWebView2CustomSchemeRegistration**>(
+        ::CoTaskMemAlloc(sizeof(ICoreWebView2CustomSchemeRegistration*)));
+    if (list == nullptr) return E_OUTOFMEMORY;
+    scheme_->AddRef();
+    list[0] = scheme_;
+    *count = 1;
+    *registrations = list;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetCustomSchemeRegistrations(UINT32,
+                                                         ICoreWebView2CustomSchemeRegistration**) override {
+    return S_OK;
+  }
+
+ private:
+  ~EnvironmentOptions() { scheme_->Release(); }
+  ICoreWebView2CustomSchemeRegistration* scheme_;
+  std::atomic<ULONG> references_{1};
+};
+
+}  // namespace
+
+ICoreWebView2EnvironmentOptions* makeEnvironmentOptions() { return new EnvironmentOptions; }
+
+}  // namespace lindra::platform::win32

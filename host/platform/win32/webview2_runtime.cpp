@@ -1,0 +1,69 @@
+#include "platform/win32/webview2_runtime.h"
+
+#include <windows.h>
+// After windows.h, which it builds on:
+#include <objbase.h>
+
+#include "system/win32/win_text.h"
+
+namespace lindra::platform::win32 {
+
+namespace {
+
+// GetAvailableCoreWebView2BrowserVersionString of WebView2Loader.dll.
+using GetVersion = HRESULT(STDAPICALLTYPE*)(PCWSTR browserExecutableFolder, LPWSTR* versionInfo);
+
+// A failed HRESULT in the form the system describes: Win32 codes wrapped in
+// an HRESULT are described by their own number.
+std::string describe(HRESULT result) {
+  const auto code = static_cast<unsigned long>(result);
+  if (HRESULT_FACILITY(result) == FACILITY_WIN32) return system::win32::osError(HRESULT_CODE(result));
+  return system::win32::osError(code);
+}
+
+HMODULE loader = nullptr;
+
+}  // namespace
+
+void* webView2LoaderFunction(const char* name) {
+  if (loader == nullptr) return nullptr;
+  return reinterpret_cast<void*>(::GetProcAddress(loader, name));
+}
+
+std::wstring missingRuntimeMessage() {
+  return L"Lindra cannot start because the Microsoft Edge WebView2 Runtime is missing on this computer.\n\n"
+         L"Lindra shows its window through the WebView2 Runtime, so the runtime must be installed "
+         L"before Lindra can run. Get the Evergreen WebView2 Runtime from Microsoft at\n"
+         L"https://developer.microsoft.com/microsoft-edge/webview2/\n"
+         L"install it, and start Lindra again.\n\n"
+         L"If the runtime was installed for another user account only, it is not available to this "
+         L"account: install it for this account or for all users.";
+}
+
+std::optional<std::string> requireWebView2Runtime() {
+  // Only the program's own folder and the system folder are searched.
+  loader = ::LoadLibraryExW(L"WebView2Loader.dll", nullptr,
+                            LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (loader == nullptr) {
+    return "could not load WebView2Loader.dll, which belongs beside lindra.exe: " +
+           system::win32::osError(::GetLastError());
+  }
+  const auto getVersion =
+      reinterpret_cast<GetVersion>(webView2LoaderFunction("GetAvailableCoreWebView2BrowserVersionString"));
+  if (getVersion == nullptr) {
+    return "WebView2Loader.dll is not a WebView2 loader: " + system::win32::osError(::GetLastError());
+  }
+  LPWSTR version = nullptr;
+  const HRESULT result = getVersion(nullptr, &version);
+  const bool found = SUCCEEDED(result) && version != nullptr;
+  ::CoTaskMemFree(version);
+  if (found) return std::nullopt;
+
+  ::MessageBoxW(nullptr, missingRuntimeMessage().c_str(), L"Lindra - WebView2 Runtime missing",
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  std::string reason = "the Microsoft Edge WebView2 Runtime is not installed";
+  if (FAILED(result)) reason += ": " + describe(result);
+  return reason;
+}
+
+}  // namespace lindra::platform::win32

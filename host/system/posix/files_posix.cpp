@@ -1,0 +1,197 @@
+// The file layer on Linux and other POSIX systems.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "os_error.h"
+#include "system/files.h"
+
+namespace lindra::system {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The mode new files get: 0666 less the process's umask, read without
+// changing it (umask(2) cannot be read without setting it).
+mode_t newFileMode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+  }
+  return 0644;
+}
+
+// Writes every byte, repeating interrupted and partial writes.
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// A link at the path is written through, as an in-place write would.
+fs::path throughLink(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_symlink(path, error)) {
+    fs::path resolved = fs::canonical(path, error);
+    if (!error) return resolved;
+  }
+  return path;
+}
+
+class PosixFiles final : public Files {
+ public:
+  SettingsPlaces places() override {
+    SettingsPlaces places;
+    std::error_code error;
+    fs::path cwd = fs::current_path(error);
+    if (error) {
+      places.workingDirError = osError(error.value());
+    } else {
+      places.workingDir = std::move(cwd);
+    }
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (!error) places.executable = std::move(exe);
+
+    // XDG: an empty or relative XDG_CONFIG_HOME is ignored.
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/') {
+      places.userConfigDir = fs::path(configHome);
+      return places;
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+      const passwd* user = ::getpwuid(::getuid());
+      home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home != nullptr && home[0] == '/') places.userConfigDir = fs::path(home) / ".config";
+    return places;
+  }
+
+  bool holdsEntry(const fs::path& path) override {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+  }
+
+  bool isRegularFile(const fs::path& path) override {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  }
+
+  std::optional<std::string> createDirectories(const fs::path& path) override {
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error) return osError(error.value());
+    return std::nullopt;
+  }
+
+  ReadOutcome readFile(const fs::path& path) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, osError(errno)};
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        const int code = errno;
+        ::close(fd);
+        return {std::nullopt, osError(code)};
+      }
+      if (got == 0) break;
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return {std::move(text), {}};
+  }
+
+  // A temporary file beside the target, flushed, then renamed over it.
+  std::optional<std::string> replaceFile(const fs::path& path, std::string_view contents,
+                                         bool ownerAccess) override {
+    const fs::path target = throughLink(path);
+
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) return osError(EISDIR);
+    mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
+    if (ownerAccess) mode |= S_IRUSR | S_IWUSR;
+
+    fs::path directory = target.parent_path();
+    if (directory.empty()) directory = ".";
+    std::string hiddenName(".");
+    hiddenName += target.filename().string();
+    hiddenName += ".XXXXXX";
+    std::string temporary = (directory / hiddenName).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return osError(errno);
+
+    const auto fail = [&](int code, bool open) {
+      if (open) ::close(fd);
+      ::unlink(temporary.c_str());
+      return osError(code);
+    };
+    if (::fchmod(fd, mode) != 0) return fail(errno, true);
+    if (!writeAll(fd, contents)) return fail(errno, true);
+    if (::fsync(fd) != 0) return fail(errno, true);
+    if (::close(fd) != 0) return fail(errno, false);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno, false);
+
+    // Make the rename itself durable; the new text is in place either way.
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      ::fsync(dirFd);
+      ::close(dirFd);
+    }
+    return std::nullopt;
+  }
+
+  std::variant<fs::path, std::string> keepBackup(const fs::path& path) override {
+    const fs::path target = throughLink(path);
+    struct stat original {};
+    const bool known = ::stat(target.c_str(), &original) == 0;
+    for (int n = 1; n <= 1000; ++n) {
+      fs::path backup = target;
+      backup += n == 1 ? std::string(".bak") : ".bak" + std::to_string(n);
+      // Kept already (by a save that then failed): not kept twice.
+      struct stat existing {};
+      if (known && ::stat(backup.c_str(), &existing) == 0 && existing.st_dev == original.st_dev &&
+          existing.st_ino == original.st_ino) {
+        return backup;
+      }
+      // A second link keeps the file in place until the new text replaces it;
+      // where links are not allowed, the file itself moves (never over another).
+      if (::link(target.c_str(), backup.c_str()) == 0) return backup;
+      if (errno == EEXIST) continue;
+      if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0)
+        return backup;
+      if (errno != EEXIST) return osError(errno);
+    }
+    return osError(EEXIST);
+  }
+};
+
+}  // namespace
+
+Files& systemFiles() {
+  static PosixFiles files;
+  return files;
+}
+
+}  // namespace lindra::system

@@ -1,0 +1,161 @@
+// The printer link's sockets on Linux and other POSIX systems.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "os_error.h"
+#include "system/network.h"
+
+namespace lindra::system {
+
+namespace {
+
+using Stage = LinkFailure::Stage;
+
+class PosixConnection final : public Connection {
+ public:
+  explicit PosixConnection(int fd) : fd_(fd) {}
+  PosixConnection(const PosixConnection&) = delete;
+  PosixConnection& operator=(const PosixConnection&) = delete;
+  ~PosixConnection() override { ::close(fd_); }
+
+  std::variant<std::size_t, std::string> sendSome(std::span<const std::uint8_t> bytes) override {
+    for (;;) {
+      // MSG_NOSIGNAL: a peer that went away must give an error, not SIGPIPE.
+      const ssize_t written = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (written >= 0) return static_cast<std::size_t>(written);
+      if (errno != EINTR) return osError(errno);
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// Closes the descriptor on every early return.
+struct FdGuard {
+  int fd;
+  ~FdGuard() {
+    if (fd >= 0) ::close(fd);
+  }
+  int release() { return std::exchange(fd, -1); }
+};
+
+struct SocketAddress {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+};
+
+// A numeric IPv4 host or a bracketed IPv6 host stands for itself.
+std::optional<SocketAddress> parseNumeric(const std::string& text, std::uint16_t port) {
+  SocketAddress result;
+  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&result.storage);
+    if (::inet_pton(AF_INET6, text.substr(1, text.size() - 2).c_str(), &v6->sin6_addr) != 1) {
+      return std::nullopt;
+    }
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    result.length = sizeof(sockaddr_in6);
+    return result;
+  }
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&result.storage);
+  if (::inet_pton(AF_INET, text.c_str(), &v4->sin_addr) != 1) return std::nullopt;
+  v4->sin_family = AF_INET;
+  v4->sin_port = htons(port);
+  result.length = sizeof(sockaddr_in);
+  return result;
+}
+
+std::variant<SocketAddress, LinkFailure> resolveFirst(const std::string& host, std::uint16_t port) {
+  if (auto numeric = parseNumeric(host, port)) return *numeric;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+  if (rc != 0) {
+    const std::string error = rc == EAI_SYSTEM ? osError(errno) : std::string(::gai_strerror(rc));
+    return LinkFailure{Stage::Resolve, "failed to lookup address information: " + error};
+  }
+  if (found == nullptr) return LinkFailure{Stage::NoAddress, {}};
+  SocketAddress first;
+  std::memcpy(&first.storage, found->ai_addr, found->ai_addrlen);
+  first.length = found->ai_addrlen;
+  ::freeaddrinfo(found);
+  return first;
+}
+
+// Connects without blocking and waits for the outcome, at most `limit`.
+std::optional<std::string> connectWithin(int fd, const SocketAddress& target,
+                                         std::chrono::milliseconds limit) {
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&target.storage), target.length) == 0) {
+    return std::nullopt;
+  }
+  if (errno != EINPROGRESS) return osError(errno);
+
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  pollfd waiting{fd, POLLOUT, 0};
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return "connection timed out";
+    const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()) + 1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return osError(errno);
+    if (ready == 0) return "connection timed out";
+    break;
+  }
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return osError(errno);
+  if (error != 0) return osError(error);
+  return std::nullopt;
+}
+
+class PosixNetwork final : public Network {
+ public:
+  std::variant<std::unique_ptr<Connection>, LinkFailure> connect(std::string_view host, std::uint16_t port,
+                                                                 const LinkLimits& limits) override {
+    auto resolved = resolveFirst(std::string(host), port);
+    if (auto* failure = std::get_if<LinkFailure>(&resolved)) return std::move(*failure);
+    const SocketAddress& target = std::get<SocketAddress>(resolved);
+
+    FdGuard socket{::socket(target.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+    if (socket.fd < 0) return LinkFailure{Stage::Connect, osError(errno)};
+    if (auto error = connectWithin(socket.fd, target, limits.connect)) {
+      return LinkFailure{Stage::Connect, *error};
+    }
+    // Back to blocking writes; the send limit below bounds each stalled one.
+    const int flags = ::fcntl(socket.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(socket.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      return LinkFailure{Stage::Connect, osError(errno)};
+    }
+    timeval limit{};
+    limit.tv_sec = limits.send.count() / 1000;
+    limit.tv_usec = (limits.send.count() % 1000) * 1000;
+    if (::setsockopt(socket.fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
+      return LinkFailure{Stage::SendLimit, osError(errno)};
+    }
+    return std::make_unique<PosixConnection>(socket.release());
+  }
+};
+
+}  // namespace
+
+Network& systemNetwork() {
+  static PosixNetwork network;
+  return network;
+}
+
+}  // namespace lindra::system

@@ -1,0 +1,197 @@
+// The printer link's sockets on Windows (Winsock 2).
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "system/network.h"
+#include "system/win32/win_text.h"
+
+namespace lindra::system {
+
+namespace {
+
+using Stage = LinkFailure::Stage;
+using win32::osError;
+
+class WinsockConnection final : public Connection {
+ public:
+  explicit WinsockConnection(SOCKET socket) : socket_(socket) {}
+  WinsockConnection(const WinsockConnection&) = delete;
+  WinsockConnection& operator=(const WinsockConnection&) = delete;
+  ~WinsockConnection() override { ::closesocket(socket_); }
+
+  std::variant<std::size_t, std::string> sendSome(std::span<const std::uint8_t> bytes) override {
+    const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    for (;;) {
+      const int written = ::send(socket_, reinterpret_cast<const char*>(bytes.data()), chunk, 0);
+      if (written != SOCKET_ERROR) return static_cast<std::size_t>(written);
+      const int code = ::WSAGetLastError();
+      if (code != WSAEINTR) return osError(static_cast<unsigned long>(code));
+    }
+  }
+
+ private:
+  SOCKET socket_;
+};
+
+// Closes the socket on every early return.
+struct SocketGuard {
+  SOCKET socket;
+  ~SocketGuard() {
+    if (socket != INVALID_SOCKET) ::closesocket(socket);
+  }
+  SOCKET release() { return std::exchange(socket, INVALID_SOCKET); }
+};
+
+struct SocketAddress {
+  sockaddr_storage storage{};
+  int length = 0;
+};
+
+// A numeric IPv4 host or a bracketed IPv6 host stands for itself.
+std::optional<SocketAddress> parseNumeric(const std::string& text, std::uint16_t port) {
+  SocketAddress result;
+  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&result.storage);
+    if (::inet_pton(AF_INET6, text.substr(1, text.size() - 2).c_str(), &v6->sin6_addr) != 1) {
+      return std::nullopt;
+    }
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    result.length = sizeof(sockaddr_in6);
+    return result;
+  }
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&result.storage);
+  if (::inet_pton(AF_INET, text.c_str(), &v4->sin_addr) != 1) return std::nullopt;
+  v4->sin_family = AF_INET;
+  v4->sin_port = htons(port);
+  result.length = sizeof(sockaddr_in);
+  return result;
+}
+
+std::variant<SocketAddress, LinkFailure> resolveFirst(const std::string& host, std::uint16_t port) {
+  if (auto numeric = parseNumeric(host, port)) return *numeric;
+  ADDRINFOW hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  ADDRINFOW* found = nullptr;
+  const std::wstring name = win32::toWide(host);
+  const std::wstring service = std::to_wstring(port);
+  const int rc = ::GetAddrInfoW(name.c_str(), service.c_str(), &hints, &found);
+  if (rc != 0) {
+    return LinkFailure{Stage::Resolve,
+                       "failed to lookup address information: " + osError(static_cast<unsigned long>(rc))};
+  }
+  if (found == nullptr) return LinkFailure{Stage::NoAddress, {}};
+  SocketAddress first;
+  std::memcpy(&first.storage, found->ai_addr, found->ai_addrlen);
+  first.length = static_cast<int>(found->ai_addrlen);
+  ::FreeAddrInfoW(found);
+  return first;
+}
+
+// Connects without blocking and waits for the outcome, at most `limit`.
+std::optional<std::string> connectWithin(SOCKET socket, const SocketAddress& target,
+                                         std::chrono::milliseconds limit) {
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&target.storage), target.length) == 0) {
+    return std::nullopt;
+  }
+  const int code = ::WSAGetLastError();
+  if (code != WSAEWOULDBLOCK) return osError(static_cast<unsigned long>(code));
+
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return "connection timed out";
+    // Winsock reports a failed connect in the exception set, not the write set.
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(socket, &writable);
+    FD_SET(socket, &failed);
+    timeval wait{};
+    wait.tv_sec = static_cast<long>(left.count() / 1000);
+    wait.tv_usec = static_cast<long>((left.count() % 1000) * 1000 + 1000);
+    const int ready = ::select(0, nullptr, &writable, &failed, &wait);
+    if (ready == SOCKET_ERROR) {
+      const int error = ::WSAGetLastError();
+      if (error == WSAEINTR) continue;
+      return osError(static_cast<unsigned long>(error));
+    }
+    if (ready == 0) continue;  // the loop's deadline decides
+    break;
+  }
+  int error = 0;
+  int length = sizeof error;
+  if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0) {
+    return osError(static_cast<unsigned long>(::WSAGetLastError()));
+  }
+  if (error != 0) return osError(static_cast<unsigned long>(error));
+  return std::nullopt;
+}
+
+class WinsockNetwork final : public Network {
+ public:
+  WinsockNetwork() {
+    WSADATA data{};
+    startError_ = ::WSAStartup(MAKEWORD(2, 2), &data);
+  }
+  WinsockNetwork(const WinsockNetwork&) = delete;
+  WinsockNetwork& operator=(const WinsockNetwork&) = delete;
+  ~WinsockNetwork() override {
+    if (startError_ == 0) ::WSACleanup();
+  }
+
+  std::variant<std::unique_ptr<Connection>, LinkFailure> connect(std::string_view host, std::uint16_t port,
+                                                                 const LinkLimits& limits) override {
+    if (startError_ != 0) {
+      return LinkFailure{Stage::Resolve, "failed to lookup address information: " +
+                                             osError(static_cast<unsigned long>(startError_))};
+    }
+    auto resolved = resolveFirst(std::string(host), port);
+    if (auto* failure = std::get_if<LinkFailure>(&resolved)) return std::move(*failure);
+    const SocketAddress& target = std::get<SocketAddress>(resolved);
+
+    SocketGuard socket{::WSASocketW(target.storage.ss_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                                    WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT)};
+    if (socket.socket == INVALID_SOCKET) {
+      return LinkFailure{Stage::Connect, osError(static_cast<unsigned long>(::WSAGetLastError()))};
+    }
+    u_long nonBlocking = 1;
+    if (::ioctlsocket(socket.socket, FIONBIO, &nonBlocking) != 0) {
+      return LinkFailure{Stage::Connect, osError(static_cast<unsigned long>(::WSAGetLastError()))};
+    }
+    if (auto error = connectWithin(socket.socket, target, limits.connect)) {
+      return LinkFailure{Stage::Connect, *error};
+    }
+    // Back to blocking writes; the send limit below bounds each stalled one.
+    nonBlocking = 0;
+    if (::ioctlsocket(socket.socket, FIONBIO, &nonBlocking) != 0) {
+      return LinkFailure{Stage::Connect, osError(static_cast<unsigned long>(::WSAGetLastError()))};
+    }
+    const DWORD sendLimit = static_cast<DWORD>(limits.send.count());
+    if (::setsockopt(socket.socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendLimit),
+                     sizeof sendLimit) != 0) {
+      return LinkFailure{Stage::SendLimit, osError(static_cast<unsigned long>(::WSAGetLastError()))};
+    }
+    return std::make_unique<WinsockConnection>(socket.release());
+  }
+
+ private:
+  int startError_ = 0;
+};
+
+}  // namespace
+
+Network& systemNetwork() {
+  static WinsockNetwork network;
+  return network;
+}
+
+}  // namespace lindra::system

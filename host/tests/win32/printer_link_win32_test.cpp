@@ -1,0 +1,131 @@
+// The printer link on Winsock, against the build machine's loopback printer
+// stand-ins (tests/windows/with-standins.sh gives their ports).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "print/printer_link.h"
+#include "system/win32/win_text.h"
+
+namespace lindra::print {
+namespace {
+
+std::uint16_t standinPort(const char* mode) {
+  const std::string name = std::string("LINDRA_STANDIN_") + mode;
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr ? static_cast<std::uint16_t>(std::atoi(value)) : 0;
+}
+
+#define REQUIRE_STANDIN(port) \
+  if ((port) == 0) GTEST_SKIP() << "no stand-in: run through tests/windows/with-standins.sh"
+
+std::string address(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+
+std::vector<std::uint8_t> patternBytes(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  std::uint32_t state = 12345;
+  for (auto& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(state >> 16);
+  }
+  return bytes;
+}
+
+// The bytes the accepting stand-in recorded for its k-th connection, once
+// the file holds `size` bytes (it is written after the connection ends).
+std::string recorded(int k, std::size_t size) {
+  const char* dir = std::getenv("LINDRA_STANDIN_RECORDS");
+  if (dir == nullptr) return {};
+  const std::filesystem::path file = std::filesystem::path(dir) / ("conn-" + std::to_string(k) + ".bin");
+  std::string bytes;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (in && bytes.size() >= size) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return bytes;
+}
+
+// The accepting stand-in numbers its connections; this suite makes them in order.
+TEST(WinsockLinkTest, TestsThenPrintsEveryByte) {
+  const std::uint16_t port = standinPort("ACCEPT");
+  REQUIRE_STANDIN(port);
+  const CommandResult test = testConnection("127.0.0.1", port);
+  EXPECT_EQ(test.json, json::quote("Connection OK: " + address(port)));
+  EXPECT_EQ(recorded(1, 0), "") << "a connection test writes nothing";
+
+  const auto stream = patternBytes(std::size_t{3} << 20);
+  auto answer = sendToPrinter("127.0.0.1", port, stream);
+  ASSERT_TRUE(std::holds_alternative<PrintResult>(answer)) << std::get<std::string>(answer);
+  const auto& result = std::get<PrintResult>(answer);
+  EXPECT_EQ(result.target, address(port));
+  EXPECT_EQ(result.bytes, stream.size());
+  EXPECT_EQ(result.message, "Print data sent to " + address(port) + " (3145728 bytes)");
+  const std::string bytes = recorded(2, stream.size());
+  EXPECT_TRUE(bytes == std::string(stream.begin(), stream.end())) << "received " << bytes.size() << " bytes";
+
+  // Names go through the resolver; "localhost" comes from the hosts file.
+  EXPECT_EQ(testConnection("localhost", port).json,
+            json::quote("Connection OK: localhost:" + std::to_string(port)));
+}
+
+TEST(WinsockLinkTest, RefusedConnectionGivesTheSystemsDescription) {
+  const std::uint16_t port = standinPort("REFUSE");
+  REQUIRE_STANDIN(port);
+  const std::string expected = "Could not connect to " + address(port) + ": " + system::win32::osError(10061);
+  EXPECT_EQ(testConnection("127.0.0.1", port).json, json::quote(expected));
+  auto print = sendToPrinter("127.0.0.1", port, patternBytes(100));
+  ASSERT_TRUE(std::holds_alternative<std::string>(print));
+  EXPECT_EQ(std::get<std::string>(print), expected);
+}
+
+TEST(WinsockLinkTest, ResetWhileSendingFailsThePrint) {
+  const std::uint16_t port = standinPort("EARLY");
+  REQUIRE_STANDIN(port);
+  auto answer = sendToPrinter("127.0.0.1", port, patternBytes(std::size_t{16} << 20));
+  ASSERT_TRUE(std::holds_alternative<std::string>(answer));
+  const std::string prefix = "Connected to " + address(port) + ", but failed while sending print data: ";
+  EXPECT_EQ(std::get<std::string>(answer).rfind(prefix, 0), 0u) << std::get<std::string>(answer);
+  EXPECT_NE(std::get<std::string>(answer).find(" (os error "), std::string::npos);
+}
+
+TEST(WinsockLinkTest, HostTextWithNulByteIsNotResolved) {
+  const std::string host("print\0er", 8);
+  EXPECT_EQ(testConnection(host, 9100).json,
+            json::quote("Could not resolve " + host + ":9100: host text contains a nul byte"));
+}
+
+// The two slow cases: each waits out one of the link's limits.
+TEST(WinsockLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
+  const std::uint16_t port = standinPort("NEVER");
+  REQUIRE_STANDIN(port);
+  const auto started = std::chrono::steady_clock::now();
+  const CommandResult result = testConnection("127.0.0.1", port);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(result.json, json::quote("Could not connect to " + address(port) + ": connection timed out"));
+  EXPECT_GE(waited, std::chrono::milliseconds(3900));
+  EXPECT_LT(waited, std::chrono::milliseconds(7000));
+}
+
+TEST(WinsockLinkLimitsTest, StalledWriteGivesUpAfterTheSendLimit) {
+  const std::uint16_t port = standinPort("STALL");
+  REQUIRE_STANDIN(port);
+  const auto started = std::chrono::steady_clock::now();
+  auto answer = sendToPrinter("127.0.0.1", port, patternBytes(std::size_t{64} << 20));
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(std::holds_alternative<std::string>(answer));
+  EXPECT_EQ(std::get<std::string>(answer),
+            "Connected to " + address(port) +
+                ", but failed while sending print data: " + system::win32::osError(10060));
+  EXPECT_GE(waited, std::chrono::milliseconds(7900));
+}
+
+}  // namespace
+}  // namespace lindra::print

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Starts the build machine's loopback printer stand-in once per behaviour,
+# tells a Windows test program (run under Wine, whose Winsock reaches Linux
+# loopback) their ports in LINDRA_STANDIN_<MODE> and where the accepting one
+# records (LINDRA_STANDIN_RECORDS, as a Wine path), runs it and stops them.
+# Usage: with-standins.sh STANDIN COMMAND...
+set -uo pipefail
+STANDIN=$1
+shift
+work=$(mktemp -d "${TMPDIR:-/tmp}/lindra-standins.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkfifo "$work/hold"
+exec 9<>"$work/hold"  # an input that never ends keeps each stand-in running
+
+start() {  # NAME MODE
+  mkdir -p "$work/$1"
+  "$STANDIN" --record-dir "$work/$1" --mode "$2" <&9 >"$work/$1.out" &
+  pids+=($!)
+  for _ in $(seq 100); do
+    if port=$(sed -n 's/^PORT //p' "$work/$1.out") && [ -n "$port" ]; then
+      export "LINDRA_STANDIN_$1=$port"
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "with-standins.sh: the $2 stand-in did not start" >&2
+  exit 1
+}
+start ACCEPT accept
+start REFUSE refuse-after=0
+start NEVER never-accept
+start STALL stop-reading
+start EARLY close-early=1000
+export LINDRA_STANDIN_RECORDS="Z:${work//\//\\}\\ACCEPT"
+"$@"
