@@ -1,17 +1,36 @@
 #!/usr/bin/env bash
-# Installs what Lindra needs to build, run and test on Debian 12: the system
-# packages that are missing (apt-get) and the npm packages (npm ci).
+# Installs what Lindra needs on Debian 12: the system packages that are
+# missing (apt-get) and the npm packages (npm ci).
+# Usage: scripts/install-deps.sh run    what building and running Lindra need
+#        scripts/install-deps.sh test   that, and every tool the tests use
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
-  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli libsimdjson-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
+# Building and running (scripts/run.sh, scripts/package.sh).
+RUN_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libsimdjson-dev nlohmann-json3-dev zlib1g-dev
   fonts-liberation2
+)
+# Testing (scripts/test.sh): unit test and benchmark libraries, the fuzzing
+# compiler, style checkers, the X server and browsers the tests drive, and
+# the validators of the installed desktop files.
+TEST_PACKAGES=(
+  git brotli
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format
   xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
   xdotool openbox
+  desktop-file-utils appstream
 )
+
+case "${1:-}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
