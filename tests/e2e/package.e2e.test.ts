@@ -91,11 +91,7 @@ function desktopEntry(path: string): Record<string, string> {
   return entries;
 }
 
-async function poll<T>(
-  what: string,
-  timeoutMs: number,
-  probe: () => T | undefined,
-): Promise<T> {
+async function poll<T>(what: string, timeoutMs: number, probe: () => T | undefined): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = probe();
