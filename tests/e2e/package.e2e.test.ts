@@ -17,6 +17,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
+import { readRgbaPng } from "./rig/png";
 import { stopProcess } from "./rig/processes";
 import { startXvfb, type XServer } from "./rig/xvfb";
 
@@ -74,12 +75,6 @@ function makeFreshRoot(): string {
     mkdirSync(join(root, "var/lib/dpkg", dir), { recursive: true });
   execFileSync("touch", [join(root, "var/lib/dpkg/status"), join(root, "var/lib/dpkg/available")]);
   return root;
-}
-
-function pngSize(path: string): [number, number] {
-  const bytes = readFileSync(path);
-  expect(bytes.subarray(0, 8)).toEqual(Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]));
-  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 }
 
 function desktopEntry(path: string): Record<string, string> {
@@ -152,11 +147,10 @@ describe.runIf(deb)("installed package", () => {
         ...[48, 64, 128, 256].map((n) => `/usr/share/icons/hicolor/${n}x${n}/apps/${appId}.png`),
       ].sort(),
     );
-    for (const n of [48, 64, 128, 256])
-      expect(pngSize(join(root, `usr/share/icons/hicolor/${n}x${n}/apps/${appId}.png`))).toEqual([
-        n,
-        n,
-      ]);
+    for (const n of [48, 64, 128, 256]) {
+      const icon = readRgbaPng(join(root, `usr/share/icons/hicolor/${n}x${n}/apps/${appId}.png`));
+      expect([icon.width, icon.height]).toEqual([n, n]);
+    }
   });
 
   it("has a desktop file and AppStream data that pass their validators", () => {
@@ -203,7 +197,11 @@ describe.runIf(deb)("installed package", () => {
     let errors = "";
     lindra.stderr!.on("data", (chunk: Buffer) => (errors += chunk.toString("utf8")));
     const x = (tool: string, ...args: string[]) =>
-      execFileSync(tool, args, { env: { ...process.env, DISPLAY: display }, encoding: "utf8" });
+      execFileSync(tool, args, {
+        env: { ...process.env, DISPLAY: display },
+        encoding: "utf8",
+        maxBuffer: 64 * 1024 * 1024,
+      });
 
     // xwininfo lists each window as: 0x... "title": ("instance" "class")
     const windowLine = await poll("the Lindra window", 30_000, () =>
@@ -214,6 +212,33 @@ describe.runIf(deb)("installed package", () => {
     const id = windowLine.trim().split(" ")[0];
     expect(x("xprop", "-id", id, "WM_CLASS")).toBe(`WM_CLASS(STRING) = "${appId}", "${appId}"\n`);
     expect(x("xprop", "-id", id, "_NET_WM_NAME")).toBe('_NET_WM_NAME(UTF8_STRING) = "Lindra"\n');
+
+    // The menu's icon is the window's icon: _NET_WM_ICON holds width, height,
+    // then one ARGB value a pixel.
+    const property = x(
+      "xprop",
+      "-id",
+      id,
+      "-notype",
+      "-len",
+      "100000000",
+      "-f",
+      "_NET_WM_ICON",
+      "32c",
+      "_NET_WM_ICON",
+    );
+    const values = property
+      .slice(property.indexOf("=") + 1)
+      .split(",")
+      .map(Number);
+    const installed = readRgbaPng(join(root, `usr/share/icons/hicolor/256x256/apps/${appId}.png`));
+    expect(values.slice(0, 2)).toEqual([256, 256]);
+    const windowIcon = Buffer.alloc(256 * 256 * 4);
+    for (let i = 0; i < 256 * 256; i++) {
+      const argb = values[2 + i];
+      windowIcon.writeUInt32BE(((argb << 8) | (argb >>> 24)) >>> 0, i * 4); // to RGBA
+    }
+    expect(windowIcon.equals(installed.rgba)).toBe(true);
 
     // The interface saves its settings shortly after its first load.
     const saved = await poll("the first settings file", 30_000, () =>
