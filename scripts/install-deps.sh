@@ -2,7 +2,7 @@
 # Installs what Lindra needs on Debian 12: the system packages that are
 # missing (apt-get) and the npm packages (npm ci).
 # Usage: scripts/install-deps.sh run    what building and running Lindra need
-#        scripts/install-deps.sh test   that, and every tool the tests use
+#        scripts/install-deps.sh [test] that, and every tool the tests use
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,11 +23,11 @@ TEST_PACKAGES=(
   desktop-file-utils appstream
 )
 
-case "${1:-}" in
+case "${1:-test}" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
   test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 [run|test]" >&2
     exit 2
     ;;
 esac
