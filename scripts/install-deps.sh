@@ -6,9 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Building and running (scripts/run.sh, scripts/package.sh).
+# Building and running (scripts/run.sh), and packaging (scripts/package.sh:
+# CPack finds the package's library dependencies with file and dpkg-shlibdeps).
 RUN_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config file
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libsimdjson-dev nlohmann-json3-dev zlib1g-dev
   fonts-liberation2
 )
