@@ -19,6 +19,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
 import { readRgbaPng } from "./rig/png";
 import { stopProcess } from "./rig/processes";
+import { waitUntil } from "./rig/wait";
 import { startXvfb, type XServer } from "./rig/xvfb";
 
 const deb = process.env.LINDRA_DEB;
@@ -84,16 +85,6 @@ function desktopEntry(path: string): Record<string, string> {
     if (match) entries[match[1]] = match[2];
   }
   return entries;
-}
-
-async function poll<T>(what: string, timeoutMs: number, probe: () => T | undefined): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = probe();
-    if (value !== undefined) return value;
-    if (Date.now() > deadline) throw new Error(`${what}: not seen within ${timeoutMs} ms`);
-    await new Promise((r) => setTimeout(r, 200));
-  }
 }
 
 describe.runIf(deb)("Debian package", () => {
@@ -204,12 +195,16 @@ describe.runIf(deb)("installed package", () => {
       });
 
     // xwininfo lists each window as: 0x... "title": ("instance" "class")
-    const windowLine = await poll("the Lindra window", 30_000, () =>
-      x("xwininfo", "-root", "-tree")
-        .split("\n")
-        .find((line) => /^\s*0x[0-9a-f]+ "Lindra": \(/.test(line)),
+    const windowLine = await waitUntil(
+      "the Lindra window",
+      () =>
+        x("xwininfo", "-root", "-tree")
+          .split("\n")
+          .find((line) => /^\s*0x[0-9a-f]+ "Lindra": \(/.test(line)),
+      (line) => line !== undefined,
+      30_000,
     );
-    const id = windowLine.trim().split(" ")[0];
+    const id = windowLine!.trim().split(" ")[0];
     expect(x("xprop", "-id", id, "WM_CLASS")).toBe(`WM_CLASS(STRING) = "${appId}", "${appId}"\n`);
     expect(x("xprop", "-id", id, "_NET_WM_NAME")).toBe('_NET_WM_NAME(UTF8_STRING) = "Lindra"\n');
 
@@ -241,8 +236,11 @@ describe.runIf(deb)("installed package", () => {
     expect(windowIcon.equals(installed.rgba)).toBe(true);
 
     // The interface saves its settings shortly after its first load.
-    const saved = await poll("the first settings file", 30_000, () =>
-      existsSync(settingsFile()) ? readFileSync(settingsFile(), "utf8") : undefined,
+    const saved = await waitUntil(
+      "the first settings file",
+      () => (existsSync(settingsFile()) ? readFileSync(settingsFile(), "utf8") : undefined),
+      (text) => text !== undefined,
+      30_000,
     );
     expect(saved).toMatch(/^printerIp=/m);
     expect(readdirSync(work)).toEqual([]);
