@@ -28,7 +28,7 @@ CommandResult runCommandCall(const platform::CommandCall& call, const AppContext
 AppDescription describeApplication() {
   AppDescription app;
   app.productName = "Lindra";
-  app.version = "0.1.0";
+  app.version = LINDRA_VERSION;  // the project version in CMakeLists.txt
   app.identifier = "com.varnel.ql820";
   app.assets = assetTable();
   app.icon = platform::applicationIcon();

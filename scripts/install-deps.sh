@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
-# Installs what Lindra needs to build, run and test on Debian 12: the system
-# packages that are missing (apt-get) and the npm packages (npm ci).
+# Installs what Lindra needs on Debian 12: the system packages that are
+# missing (apt-get) and the npm packages (npm ci).
+# Usage: scripts/install-deps.sh run    what building and running Lindra need
+#        scripts/install-deps.sh [test] that, and every tool the tests use
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
-  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli libsimdjson-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
+# Building and running (scripts/run.sh), and packaging (scripts/package.sh:
+# CPack finds the package's library dependencies with file and dpkg-shlibdeps).
+RUN_PACKAGES=(
+  build-essential cmake ninja-build pkg-config file
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libsimdjson-dev nlohmann-json3-dev zlib1g-dev
   fonts-liberation2
+)
+# Testing (scripts/test.sh): unit test and benchmark libraries, the fuzzing
+# compiler, style checkers, the X server and browsers the tests drive, and
+# the validators of the installed desktop files.
+TEST_PACKAGES=(
+  git brotli
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format
   xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
   xdotool openbox
+  desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix dpkg-dev wine64 wine nsis
 )
+
+case "${1:-test}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -43,9 +63,11 @@ fi
 # Windows cross build: the Debian sources of the libraries that have no MinGW
 # build. The WebView2 SDK comes from NuGet at configure time through the
 # machine's .NET client (dotnet), which Debian does not package.
-scripts/fetch-windows-sources.sh
-if ! command -v dotnet >/dev/null; then
-  echo "warning: no dotnet on this machine: lindra.exe is built without its WebView2 web view" >&2
+if [ "${1:-test}" = test ]; then
+  scripts/fetch-windows-sources.sh
+  if ! command -v dotnet >/dev/null; then
+    echo "warning: no dotnet on this machine: lindra.exe is built without its WebView2 web view" >&2
+  fi
 fi
 
 # npm packages: reinstall only when the lock file changed since the last install.

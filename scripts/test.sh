@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: host unit
 # tests (CTest), interface unit and browser tests (Vitest, Chromium),
-# end-to-end tests of the real program under Xvfb (WebKitWebDriver), and a
-# bounded fuzzing run. Ends with one "N passed, N failed" line.
+# end-to-end tests of the real program under Xvfb (WebKitWebDriver), the
+# Debian package installed into a fresh root, and a bounded fuzzing run.
+# Ends with one "N passed, N failed" line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -12,7 +13,7 @@ failed_stages=()
 
 stage() { echo; echo "=== $* ==="; }
 
-scripts/install-deps.sh || { echo "0 passed, 1 failed"; exit 1; }
+scripts/install-deps.sh test || { echo "0 passed, 1 failed"; exit 1; }
 rm -rf "$RESULTS" && mkdir -p "$RESULTS"
 
 stage "Build (ci preset)"
@@ -40,9 +41,17 @@ stage "Interface browser tests (Vitest, Chromium)"
 (cd ui && npx vitest run --project browser --reporter=default --reporter=json \
   --outputFile.json="$RESULTS/vitest-browser.json") || failed_stages+=("vitest browser")
 
-stage "End-to-end tests (lindra under Xvfb via WebKitWebDriver)"
+stage "Debian package (release build)"
+LINDRA_DEB=""
+if scripts/package.sh -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist"; then
+  LINDRA_DEB=$(ls "$ROOT"/build/package/lindra_*.deb)
+else
+  failed_stages+=("package")
+fi
+
+stage "End-to-end tests (lindra under Xvfb via WebKitWebDriver; the installed package)"
 if [ -x tests/e2e/run.sh ]; then
-  LINDRA_BIN="$ROOT/build/ci/lindra" LINDRA_BUILD_DIR="$ROOT/build/ci" \
+  LINDRA_BIN="$ROOT/build/ci/lindra" LINDRA_BUILD_DIR="$ROOT/build/ci" LINDRA_DEB="$LINDRA_DEB" \
     E2E_JSON="$RESULTS/vitest-e2e.json" tests/e2e/run.sh || failed_stages+=("e2e")
 fi
 

@@ -32,6 +32,15 @@ void fixFontRendering() {
                nullptr);
 }
 
+// The desktop matches a window to its menu entry by the window's class
+// (WM_CLASS on X11, the app id on Wayland): both are the application
+// identifier, which also names the desktop file and its StartupWMClass.
+// Set after GTK's start-up, which would otherwise derive a capitalised class.
+void setApplicationIdentity(const std::string& identifier) {
+  g_set_prgname(identifier.c_str());
+  gdk_set_program_class(identifier.c_str());
+}
+
 std::string dataDirectory(const std::string& identifier, const char* leaf) {
   gchar* path = g_build_filename(g_get_user_data_dir(), identifier.c_str(), leaf, nullptr);
   std::string result(path);
@@ -74,6 +83,7 @@ class GtkPlatform final : public Platform {
         return std::string("could not open a display: DISPLAY is not set");
       return std::string("could not open the display ") + display;
     }
+    setApplicationIdentity(services_.identifier);
     fixFontRendering();
 
     // Fixed directories keep the web view's local storage from run to run.
