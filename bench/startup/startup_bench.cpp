@@ -323,33 +323,6 @@ std::string tail(const fs::path& log) {
   return s.size() > 600 ? s.substr(s.size() - 600) : s;
 }
 
-// Starts the program, waits until its screen has been still, and keeps that frame.
-Pixels finishedFrame(Screen& screen, const Program& program, const fs::path& dirs, const std::string& display) {
-  RunningProgram run(program, dirs, display);
-  Pixels last = screen.grab({});
-  double changedAt = nowMs();
-  const double start = changedAt;
-  bool changed = false;
-  // Before the first paint the window can stay blank for seconds (shader compiling), so a
-  // finished frame must also show the label's ink.
-  auto hasInk = [](const Pixels& p) { return std::find(p.begin(), p.end(), 0u) != p.end(); };
-  while (nowMs() - changedAt < kStillForMs || !changed || !hasInk(last)) {
-    if (nowMs() - start > kRunTimeoutMs)
-      fail(program.name + " never reached a still screen; its output:\n" + tail(dirs / "output.log"));
-    if (run.exited()) fail(program.name + " ended at start; its output:\n" + tail(dirs / "output.log"));
-    screen.waitForDamage(100);
-    Pixels now = screen.grab({});
-    if (now != last) {
-      last = std::move(now);
-      changedAt = nowMs();
-      changed = true;
-    }
-  }
-  // Let the program finish writing what a first run writes (settings, storage, caches).
-  usleep(static_cast<useconds_t>(kSettleMs * 1000));
-  return last;
-}
-
 // The same frame drawn twice can differ by a few levels where layers are blended
 // (GL compositing); a label not yet drawn, or drawn from other settings, differs by far more.
 constexpr int kTolerance = 40;
@@ -364,6 +337,46 @@ bool samePicture(const Pixels& a, const Pixels& b) {
         return false;
   }
   return true;
+}
+
+// Starts the program, waits until its label has stood still on the screen for a while, and
+// keeps that frame. Before the first paint the window can stay blank for seconds (shader
+// compiling), so only a frame with the label's ink counts; what changes elsewhere (a caret)
+// does not matter.
+Pixels finishedFrame(Screen& screen, const Program& program, const fs::path& dirs, const std::string& display) {
+  RunningProgram run(program, dirs, display);
+  auto hasInk = [](const Pixels& p) { return std::find(p.begin(), p.end(), 0u) != p.end(); };
+  const double start = nowMs();
+  double stillSince = start;
+  Pixels frame;
+  bool haveArea = false;
+  Region area;
+  Pixels label;
+  for (;;) {
+    if (nowMs() - start > kRunTimeoutMs)
+      fail(program.name + " never showed a still label; its output:\n" + tail(dirs / "output.log"));
+    if (run.exited()) fail(program.name + " ended at start; its output:\n" + tail(dirs / "output.log"));
+    screen.waitForDamage(100);
+    frame = screen.grab({});
+    if (!hasInk(frame)) {
+      haveArea = false;
+      continue;
+    }
+    const Region now = inkArea(frame);
+    Pixels part = cut(frame, now);
+    if (haveArea && area.x == now.x && area.y == now.y && area.width == now.width && area.height == now.height &&
+        samePicture(part, label)) {
+      if (nowMs() - stillSince >= kStillForMs) break;
+      continue;
+    }
+    area = now;
+    haveArea = true;
+    label = std::move(part);
+    stillSince = nowMs();
+  }
+  // Let the program finish writing what a first run writes (settings, storage, caches).
+  usleep(static_cast<useconds_t>(kSettleMs * 1000));
+  return frame;
 }
 
 // One timed start: exec -> the first frame whose preview area is the finished one.
