@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli libsimdjson-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev libx11-dev libxdamage-dev
   fonts-liberation2
   xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
   xdotool openbox

@@ -48,7 +48,7 @@ namespace fs = std::filesystem;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
-constexpr double kRunTimeoutMs = 60000;
+constexpr double kRunTimeoutMs = 30000;
 constexpr double kStillForMs = 1500;   // a finished frame: no change for this long
 constexpr double kSettleMs = 1000;     // a timed run goes on this long before it is closed
 constexpr int kPollIntervalMs = 4;     // grab this often even without damage events
@@ -379,9 +379,10 @@ Pixels finishedFrame(Screen& screen, const Program& program, const fs::path& dir
   return frame;
 }
 
-// One timed start: exec -> the first frame whose preview area is the finished one.
-double timedStart(Screen& screen, const Program& program, const Reference& ref, const fs::path& dirs,
-                  const std::string& display) {
+// One timed start: exec -> the first frame whose preview area is the finished one. Nothing when
+// the program ended or showed no finished preview within the time limit (said on stderr).
+std::optional<double> timedStart(Screen& screen, const Program& program, const Reference& ref,
+                                 const fs::path& dirs, const std::string& display) {
   // The window of the run before must be gone from the screen.
   for (const double start = nowMs(); samePicture(screen.grab(ref.area), ref.pixels); usleep(10000))
     if (nowMs() - start > 5000) fail("the screen still shows a preview before " + program.name + " starts");
@@ -394,25 +395,14 @@ double timedStart(Screen& screen, const Program& program, const Reference& ref, 
       usleep(static_cast<useconds_t>(kSettleMs * 1000));
       return elapsed;
     }
-    if (run.exited()) fail(program.name + " ended before its preview showed; output:\n" + tail(dirs / "output.log"));
+    if (run.exited()) {
+      std::fprintf(stderr, "%s ended before its preview showed; output:\n%s\n", program.name.c_str(),
+                   tail(dirs / "output.log").c_str());
+      return std::nullopt;
+    }
     if (seen - run.launchedAt() > kRunTimeoutMs) {
-      const Pixels last = screen.grab(ref.area);
-      std::size_t differ = 0;
-      int worst = 0;
-      for (std::size_t i = 0; i < last.size(); ++i) {
-        if (last[i] == ref.pixels[i]) continue;
-        ++differ;
-        for (int shift : {0, 8, 16})
-          worst = std::max(worst, std::abs(static_cast<int>((last[i] >> shift) & 255u) -
-                                           static_cast<int>((ref.pixels[i] >> shift) & 255u)));
-        if (differ < 20)
-          std::fprintf(stderr, "  (%zu, %zu) %06x vs %06x\n", i % static_cast<std::size_t>(ref.area.width),
-                       i / static_cast<std::size_t>(ref.area.width), last[i], ref.pixels[i]);
-      }
-      std::fprintf(stderr, "  largest difference %d\n", worst);
-      writePpm("/tmp/startup-timeout.ppm", screen.grab({}));
-      fail(program.name + " showed no finished preview in 60 s (" + std::to_string(differ) + " of " +
-           std::to_string(last.size()) + " pixels differ)");
+      std::fprintf(stderr, "%s showed no finished preview in %.0f s\n", program.name.c_str(), kRunTimeoutMs / 1000);
+      return std::nullopt;
     }
   }
 }
@@ -488,7 +478,7 @@ int run(int argc, char** argv) {
 
   // key: mode + program
   std::map<std::string, Reference> references;
-  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, std::vector<std::optional<double>>> times;  // one entry a round
   int coldCount = 0;
   auto coldDirs = [&] {
     const fs::path dirs = base / ("cold-" + std::to_string(coldCount++));
@@ -525,11 +515,12 @@ int run(int argc, char** argv) {
       for (const Program* program : order) {
         const bool cold = mode == "cold";
         const fs::path dirs = cold ? coldDirs() : warmDirs(*program);
-        const double ms = timedStart(screen, *program, references[mode + " " + program->name], dirs,
-                                     xserver.display());
+        const auto ms = timedStart(screen, *program, references[mode + " " + program->name], dirs,
+                                   xserver.display());
         if (cold) fs::remove_all(dirs);
         times[mode + " " + program->name].push_back(ms);
-        std::fprintf(stderr, "round %d %s %-10s %7.1f ms\n", round + 1, mode.c_str(), program->name.c_str(), ms);
+        std::fprintf(stderr, "round %d %s %-10s %7.1f ms\n", round + 1, mode.c_str(), program->name.c_str(),
+                     ms.value_or(-1));
       }
     }
   }
@@ -537,17 +528,30 @@ int run(int argc, char** argv) {
   const Program& reference = programs.back();
   std::printf("Start-up, exec -> finished preview on screen, %d interleaved rounds\n", rounds);
   std::printf("load average before: %s, after: %s\n", loadBefore.c_str(), loadAverage().c_str());
-  std::printf("%-5s %-12s %8s %8s %8s   %s\n", "mode", "program", "min", "median", "max",
+  std::printf("%-5s %-12s %8s %8s %8s %7s   %s\n", "mode", "program", "min", "median", "max", "failed",
               ("ratio to " + reference.name + " (of medians; median of round ratios)").c_str());
   for (const auto& mode : modes) {
     const auto& refTimes = times[mode + " " + reference.name];
+    std::vector<double> refDone;
+    for (const auto& t : refTimes)
+      if (t) refDone.push_back(*t);
     for (const auto& program : programs) {
       const auto& t = times[mode + " " + program.name];
-      std::vector<double> ratios;
-      for (std::size_t i = 0; i < t.size(); ++i) ratios.push_back(t[i] / refTimes[i]);
-      std::printf("%-5s %-12s %8.0f %8.0f %8.0f   %.2f; %.2f\n", mode.c_str(), program.name.c_str(),
-                  *std::min_element(t.begin(), t.end()), median(t), *std::max_element(t.begin(), t.end()),
-                  median(t) / median(refTimes), median(ratios));
+      std::vector<double> done, ratios;
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i]) continue;
+        done.push_back(*t[i]);
+        if (refTimes[i]) ratios.push_back(*t[i] / *refTimes[i]);
+      }
+      const auto failed = static_cast<int>(t.size() - done.size());
+      if (done.empty() || refDone.empty() || ratios.empty()) {
+        std::printf("%-5s %-12s %8s %8s %8s %7d\n", mode.c_str(), program.name.c_str(), "-", "-", "-", failed);
+        continue;
+      }
+      std::printf("%-5s %-12s %8.0f %8.0f %8.0f %7d   %.2f; %.2f\n", mode.c_str(), program.name.c_str(),
+                  *std::min_element(done.begin(), done.end()), median(done),
+                  *std::max_element(done.begin(), done.end()), failed, median(done) / median(refDone),
+                  median(ratios));
     }
   }
   return 0;
