@@ -48,10 +48,11 @@ namespace fs = std::filesystem;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
-constexpr double kRunTimeoutMs = 30000;
-constexpr double kStillForMs = 1500;   // a finished frame: no change for this long
-constexpr double kSettleMs = 1000;     // a timed run goes on this long before it is closed
-constexpr int kPollIntervalMs = 4;     // grab this often even without damage events
+constexpr double kRunTimeoutMs = 60000;        // a timed run
+constexpr double kFirstRunTimeoutMs = 180000;  // a first run, which may also fill caches
+constexpr double kStillForMs = 1500;           // a finished frame: no change for this long
+constexpr double kSettleMs = 1000;             // a timed run goes on this long before it is closed
+constexpr int kPollIntervalMs = 4;             // grab this often even without damage events
 
 double nowMs() {
   timespec t{};
@@ -138,8 +139,8 @@ class Screen {
     for (int y = 0; y < r.height; ++y) {
       const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
       for (int x = 0; x < r.width; ++x)
-        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width) + static_cast<std::size_t>(x)] =
-            row[x] & 0xffffffu;
+        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width) +
+               static_cast<std::size_t>(x)] = row[x] & 0xffffffu;
     }
     XDestroyImage(image);
     return pixels;
@@ -254,8 +255,10 @@ class RunningProgram {
     kill(-pid_, SIGTERM);
     const double deadline = nowMs() + 5000;
     while (!reaped_ && nowMs() < deadline) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) reaped_ = true;
-      else usleep(5000);
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+        reaped_ = true;
+      else
+        usleep(5000);
     }
     if (!reaped_) {
       kill(-pid_, SIGKILL);
@@ -292,7 +295,8 @@ Region inkArea(const Pixels& screen) {
   // The edges of the area blend with what lies around the preview (rounded corners, shadow),
   // which GL compositing draws a little differently from run to run.
   constexpr int kInset = 4;
-  if (right - left < 4 * kInset || bottom - top < 4 * kInset) fail("the label on the finished screen is too small");
+  if (right - left < 4 * kInset || bottom - top < 4 * kInset)
+    fail("the label on the finished screen is too small");
   return {left + kInset, top + kInset, right - left + 1 - 2 * kInset, bottom - top + 1 - 2 * kInset};
 }
 
@@ -343,7 +347,8 @@ bool samePicture(const Pixels& a, const Pixels& b) {
 // keeps that frame. Before the first paint the window can stay blank for seconds (shader
 // compiling), so only a frame with the label's ink counts; what changes elsewhere (a caret)
 // does not matter.
-Pixels finishedFrame(Screen& screen, const Program& program, const fs::path& dirs, const std::string& display) {
+Pixels finishedFrame(Screen& screen, const Program& program, const fs::path& dirs,
+                     const std::string& display) {
   RunningProgram run(program, dirs, display);
   auto hasInk = [](const Pixels& p) { return std::find(p.begin(), p.end(), 0u) != p.end(); };
   const double start = nowMs();
@@ -353,7 +358,7 @@ Pixels finishedFrame(Screen& screen, const Program& program, const fs::path& dir
   Region area;
   Pixels label;
   for (;;) {
-    if (nowMs() - start > kRunTimeoutMs)
+    if (nowMs() - start > kFirstRunTimeoutMs)
       fail(program.name + " never showed a still label; its output:\n" + tail(dirs / "output.log"));
     if (run.exited()) fail(program.name + " ended at start; its output:\n" + tail(dirs / "output.log"));
     screen.waitForDamage(100);
@@ -364,8 +369,8 @@ Pixels finishedFrame(Screen& screen, const Program& program, const fs::path& dir
     }
     const Region now = inkArea(frame);
     Pixels part = cut(frame, now);
-    if (haveArea && area.x == now.x && area.y == now.y && area.width == now.width && area.height == now.height &&
-        samePicture(part, label)) {
+    if (haveArea && area.x == now.x && area.y == now.y && area.width == now.width &&
+        area.height == now.height && samePicture(part, label)) {
       if (nowMs() - stillSince >= kStillForMs) break;
       continue;
     }
@@ -401,7 +406,8 @@ std::optional<double> timedStart(Screen& screen, const Program& program, const R
       return std::nullopt;
     }
     if (seen - run.launchedAt() > kRunTimeoutMs) {
-      std::fprintf(stderr, "%s showed no finished preview in %.0f s\n", program.name.c_str(), kRunTimeoutMs / 1000);
+      std::fprintf(stderr, "%s showed no finished preview in %.0f s\n", program.name.c_str(),
+                   kRunTimeoutMs / 1000);
       return std::nullopt;
     }
   }
@@ -456,7 +462,8 @@ int run(int argc, char** argv) {
       specs.push_back(arg);
     }
   }
-  if (specs.empty()) fail("usage: startup-bench [--rounds N] [--only cold|warm] [--frames DIR] NAME=COMMAND...");
+  if (specs.empty())
+    fail("usage: startup-bench [--rounds N] [--only cold|warm] [--frames DIR] NAME=COMMAND...");
 
   char pattern[] = "/tmp/lindra-startup-XXXXXX";
   if (mkdtemp(pattern) == nullptr) fail("mkdtemp failed");
@@ -515,8 +522,8 @@ int run(int argc, char** argv) {
       for (const Program* program : order) {
         const bool cold = mode == "cold";
         const fs::path dirs = cold ? coldDirs() : warmDirs(*program);
-        const auto ms = timedStart(screen, *program, references[mode + " " + program->name], dirs,
-                                   xserver.display());
+        const auto ms =
+            timedStart(screen, *program, references[mode + " " + program->name], dirs, xserver.display());
         if (cold) fs::remove_all(dirs);
         times[mode + " " + program->name].push_back(ms);
         std::fprintf(stderr, "round %d %s %-10s %7.1f ms\n", round + 1, mode.c_str(), program->name.c_str(),
@@ -545,7 +552,8 @@ int run(int argc, char** argv) {
       }
       const auto failed = static_cast<int>(t.size() - done.size());
       if (done.empty() || refDone.empty() || ratios.empty()) {
-        std::printf("%-5s %-12s %8s %8s %8s %7d\n", mode.c_str(), program.name.c_str(), "-", "-", "-", failed);
+        std::printf("%-5s %-12s %8s %8s %8s %7d\n", mode.c_str(), program.name.c_str(), "-", "-", "-",
+                    failed);
         continue;
       }
       std::printf("%-5s %-12s %8.0f %8.0f %8.0f %7d   %.2f; %.2f\n", mode.c_str(), program.name.c_str(),

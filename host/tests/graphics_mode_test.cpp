@@ -1,12 +1,12 @@
 // Choosing GPU or software drawing from what the machine tells, and reading
 // that from /dev/dri and /sys/class/drm (here a fake tree of each).
+#include "platform/graphics_mode.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "platform/graphics_mode.h"
 
 namespace lindra::platform {
 namespace {
@@ -19,13 +19,13 @@ TEST(GraphicsMode, SoftwareWithoutAGpuRenderNodeOrWithASoftwareRenderer) {
     GraphicsMode expected;
   };
   const Case cases[] = {
-      {{{}, false, ""}, GraphicsMode::Software},                   // no render node (Xvfb in a container)
-      {{{"vgem"}, false, ""}, GraphicsMode::Software},             // a render node without a GPU
+      {{{}, false, ""}, GraphicsMode::Software},        // no render node (Xvfb in a container)
+      {{{"vgem"}, false, ""}, GraphicsMode::Software},  // a render node without a GPU
       {{{"vkms", "vgem"}, false, ""}, GraphicsMode::Software},
       {{{"i915"}, false, ""}, GraphicsMode::Gpu},
       {{{"vgem", "amdgpu"}, false, ""}, GraphicsMode::Gpu},
-      {{{""}, false, ""}, GraphicsMode::Gpu},                      // a render node whose driver is unknown
-      {{{"i915"}, true, ""}, GraphicsMode::Software},              // Mesa told to render in software
+      {{{""}, false, ""}, GraphicsMode::Gpu},          // a render node whose driver is unknown
+      {{{"i915"}, true, ""}, GraphicsMode::Software},  // Mesa told to render in software
       {{{"virtio_gpu"}, false, "llvmpipe (LLVM 15.0.6, 256 bits)"}, GraphicsMode::Software},
       {{{"i915"}, false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, GraphicsMode::Gpu},
       {{{"nvidia-drm"}, false, "Software Rasterizer"}, GraphicsMode::Software},
@@ -53,7 +53,8 @@ class FakeDrm : public ::testing::Test {
     if (driver.empty()) return;
     fs::create_directories(root_ / "sys" / "drivers" / driver);
     fs::create_directories(root_ / "sys" / name / "device");
-    fs::create_directory_symlink(root_ / "sys" / "drivers" / driver, root_ / "sys" / name / "device" / "driver");
+    fs::create_directory_symlink(root_ / "sys" / "drivers" / driver,
+                                 root_ / "sys" / name / "device" / "driver");
   }
   GraphicsFacts read() const { return readGraphicsFacts(root_ / "dev", root_ / "sys"); }
 
