@@ -137,7 +137,8 @@ class Screen {
     if (image == nullptr) fail("XGetImage failed");
     Pixels pixels(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
     for (int y = 0; y < r.height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+      const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) *
+                                                                                 image->bytes_per_line);
       for (int x = 0; x < r.width; ++x)
         pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width) +
                static_cast<std::size_t>(x)] = row[x] & 0xffffffu;
@@ -196,8 +197,9 @@ class RunningProgram {
     launchedAt_ = static_cast<double*>(shared);
     *launchedAt_ = 0;
 
+    const char* path = std::getenv("PATH");
     std::vector<std::string> env = {
-        "PATH=" + std::string(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin"),
+        "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
         "DISPLAY=" + display,
         "HOME=" + (dirs / "home").string(),
         "XDG_CONFIG_HOME=" + (dirs / "config").string(),
@@ -208,10 +210,12 @@ class RunningProgram {
         "NO_AT_BRIDGE=1",
     };
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> args = program.argv;
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string work = (dirs / "work").string();
@@ -477,6 +481,7 @@ int run(int argc, char** argv) {
   } cleanup{base};
 
   std::vector<Program> programs;
+  programs.reserve(specs.size());
   for (const auto& spec : specs) programs.push_back(parseProgram(spec, base));
 
   XServer xserver;
@@ -488,7 +493,7 @@ int run(int argc, char** argv) {
   std::map<std::string, std::vector<std::optional<double>>> times;  // one entry a round
   int coldCount = 0;
   auto coldDirs = [&] {
-    const fs::path dirs = base / ("cold-" + std::to_string(coldCount++));
+    fs::path dirs = base / ("cold-" + std::to_string(coldCount++));
     makeRunDirs(dirs);
     return dirs;
   };
@@ -517,6 +522,7 @@ int run(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     for (const auto& mode : modes) {
       std::vector<const Program*> order;
+      order.reserve(programs.size());
       for (const auto& p : programs) order.push_back(&p);
       if (round % 2 == 1) std::reverse(order.begin(), order.end());
       for (const Program* program : order) {
