@@ -391,7 +391,8 @@ Pixels finishedFrame(Screen& screen, const Program& program, const fs::path& dir
 // One timed start: exec -> the first frame whose preview area is the finished one. Nothing when
 // the program ended or showed no finished preview within the time limit (said on stderr).
 std::optional<double> timedStart(Screen& screen, const Program& program, const Reference& ref,
-                                 const fs::path& dirs, const std::string& display) {
+                                 const fs::path& dirs, const std::string& display,
+                                 const std::optional<fs::path>& failedFrame) {
   // The window of the run before must be gone from the screen.
   for (const double start = nowMs(); samePicture(screen.grab(ref.area), ref.pixels); usleep(10000))
     if (nowMs() - start > 5000) fail("the screen still shows a preview before " + program.name + " starts");
@@ -410,8 +411,9 @@ std::optional<double> timedStart(Screen& screen, const Program& program, const R
       return std::nullopt;
     }
     if (seen - run.launchedAt() > kRunTimeoutMs) {
-      std::fprintf(stderr, "%s showed no finished preview in %.0f s\n", program.name.c_str(),
-                   kRunTimeoutMs / 1000);
+      std::fprintf(stderr, "%s showed no finished preview in %.0f s; output:\n%s\n", program.name.c_str(),
+                   kRunTimeoutMs / 1000, tail(dirs / "output.log").c_str());
+      if (failedFrame) writePpm(*failedFrame, screen.grab({}));
       return std::nullopt;
     }
   }
@@ -528,8 +530,12 @@ int run(int argc, char** argv) {
       for (const Program* program : order) {
         const bool cold = mode == "cold";
         const fs::path dirs = cold ? coldDirs() : warmDirs(*program);
-        const auto ms =
-            timedStart(screen, *program, references[mode + " " + program->name], dirs, xserver.display());
+        std::optional<fs::path> failedFrame;
+        if (framesDir)
+          failedFrame =
+              *framesDir / (program->name + "-" + mode + "-failed-" + std::to_string(round + 1) + ".ppm");
+        const auto ms = timedStart(screen, *program, references[mode + " " + program->name], dirs,
+                                   xserver.display(), failedFrame);
         if (cold) fs::remove_all(dirs);
         times[mode + " " + program->name].push_back(ms);
         std::fprintf(stderr, "round %d %s %-10s %7.1f ms\n", round + 1, mode.c_str(), program->name.c_str(),
