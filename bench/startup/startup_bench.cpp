@@ -242,6 +242,8 @@ class RunningProgram {
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
+  // The child's clock just before exec; 0 until the child has run that far (on a busy
+  // machine the parent can get here first).
   double launchedAt() const { return *launchedAt_; }
   bool exited() {
     if (pid_ < 0) return true;
@@ -396,6 +398,7 @@ std::optional<double> timedStart(Screen& screen, const Program& program, const R
   // The window of the run before must be gone from the screen.
   for (const double start = nowMs(); samePicture(screen.grab(ref.area), ref.pixels); usleep(10000))
     if (nowMs() - start > 5000) fail("the screen still shows a preview before " + program.name + " starts");
+  const double forkedAt = nowMs();
   RunningProgram run(program, dirs, display);
   for (;;) {
     screen.waitForDamage(kPollIntervalMs);
@@ -410,7 +413,7 @@ std::optional<double> timedStart(Screen& screen, const Program& program, const R
                    tail(dirs / "output.log").c_str());
       return std::nullopt;
     }
-    if (seen - run.launchedAt() > kRunTimeoutMs) {
+    if (seen - forkedAt > kRunTimeoutMs) {
       std::fprintf(stderr, "%s showed no finished preview in %.0f s; output:\n%s\n", program.name.c_str(),
                    kRunTimeoutMs / 1000, tail(dirs / "output.log").c_str());
       if (failedFrame) writePpm(*failedFrame, screen.grab({}));
