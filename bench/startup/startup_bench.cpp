@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,13 @@ double nowMs() {
 }
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+
+// Set by SIGINT and SIGTERM: the runs stop and everything they started is closed.
+volatile std::sig_atomic_t stopRequested = 0;
+void requestStop(int) { stopRequested = 1; }
+void failIfStopped() {
+  if (stopRequested != 0) fail("stopped");
+}
 
 struct Region {
   int x = 0, y = 0, width = kScreenWidth, height = kScreenHeight;
@@ -225,6 +233,7 @@ class RunningProgram {
     if (pid_ < 0) fail("fork failed");
     if (pid_ == 0) {
       setpgid(0, 0);
+      signal(SIGPIPE, SIG_DFL);  // as a program started from the desktop has it
       if (chdir(work.c_str()) != 0) _exit(126);
       int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
       dup2(out, 1);
@@ -367,6 +376,7 @@ Pixels finishedFrame(Screen& screen, const Program& program, const fs::path& dir
     if (nowMs() - start > kFirstRunTimeoutMs)
       fail(program.name + " never showed a still label; its output:\n" + tail(dirs / "output.log"));
     if (run.exited()) fail(program.name + " ended at start; its output:\n" + tail(dirs / "output.log"));
+    failIfStopped();
     screen.waitForDamage(100);
     frame = screen.grab({});
     if (!hasInk(frame)) {
@@ -401,6 +411,7 @@ std::optional<double> timedStart(Screen& screen, const Program& program, const R
   const double forkedAt = nowMs();
   RunningProgram run(program, dirs, display);
   for (;;) {
+    failIfStopped();
     screen.waitForDamage(kPollIntervalMs);
     const double seen = nowMs();
     if (samePicture(screen.grab(ref.area), ref.pixels)) {
@@ -584,6 +595,8 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGINT, requestStop);
+  signal(SIGTERM, requestStop);
   try {
     return run(argc, argv);
   } catch (const std::exception& error) {
