@@ -51,6 +51,14 @@ async function printDisplayedFigures(session: WebDriverSession, rounds: number) 
     await page.fill("Raw TCP port", String(printer.port));
     const latencies: number[] = [];
     for (let i = 1; i <= rounds; i += 1) {
+      // A click while the page still handles the previous answer (busy) would be ignored.
+      while (
+        await session.execute<boolean>(
+          `return [...document.querySelectorAll("button")]
+             .find((b) => b.textContent.trim() === "Print Displayed")?.disabled ?? true;`,
+        )
+      )
+        await new Promise((r) => setTimeout(r, 5));
       const clickedAt = await clickAt(session, "Print Displayed");
       const deadline = Date.now() + 15000;
       while (printer.closed().length < i) {
@@ -94,7 +102,11 @@ async function batchFigures(session: WebDriverSession, rows: number) {
 }
 
 {
-  const lindra = await startLindra();
+  // LINDRA_ARGS: extra options of a test build, e.g. --graphics=gpu to compare the GPU path.
+  const lindra = await startLindra(
+    undefined,
+    (process.env.LINDRA_ARGS ?? "").split(" ").filter(Boolean),
+  );
   try {
     const print = await printDisplayedFigures(lindra.session, 20);
     progress(`print displayed: ${print.map(fmt).join(", ")} ms`);
