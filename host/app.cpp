@@ -62,6 +62,7 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   };
   services.bridgeScript = platform::bridgeScript();
   services.automation = launch.automation;
+  services.graphics = launch.graphics;
 
   // One copy runs per settings file: a second start shows the running window.
   const auto settingsFile = resolveSettingsPath(app.identifier);

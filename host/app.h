@@ -26,6 +26,8 @@ AppDescription describeApplication();
 
 struct LaunchOptions {
   bool automation = false;  // only honoured by builds that allow automation
+  // Set only by test builds, to compare drawing with and without the GPU.
+  std::optional<platform::GraphicsMode> graphics;
 };
 
 // Sets up the platform, opens the main window and runs the event loop until

@@ -19,6 +19,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   git brotli
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format
+  libx11-dev libxdamage-dev
   xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
   xdotool openbox
   desktop-file-utils appstream

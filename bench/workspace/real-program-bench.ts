@@ -1,14 +1,11 @@
 // Figures of the real program under Xvfb, with the loopback printer stand-in:
 //   - click on "Print Displayed" to the last byte at the stand-in (default label; goal <= 80 ms),
-//   - "Print All Loaded" with 100 rows (goal >= 20 labels/s),
-//   - cold start to the first painted preview (goal <= 500 ms).
+//   - "Print All Loaded" with 100 rows (goal >= 20 labels/s).
+// Start-up is measured by startup-bench (see bench/README.md).
 // Build first (e.g. cmake --preset dev && cmake --build --preset dev), then from the repository
 // root: LINDRA_BIN=build/dev/lindra npx vite-node bench/workspace/real-program-bench.ts
-import { join } from "node:path";
-
 import { startLindra } from "../../tests/e2e/rig/lindra";
 import { workspacePage } from "../../tests/e2e/rig/page";
-import { processStartedAt } from "../../tests/e2e/rig/processes";
 import { startStandin } from "../../tests/e2e/rig/standin";
 import { type WebDriverSession } from "../../tests/e2e/rig/webdriver";
 
@@ -54,6 +51,14 @@ async function printDisplayedFigures(session: WebDriverSession, rounds: number) 
     await page.fill("Raw TCP port", String(printer.port));
     const latencies: number[] = [];
     for (let i = 1; i <= rounds; i += 1) {
+      // A click while the page still handles the previous answer (busy) would be ignored.
+      while (
+        await session.execute<boolean>(
+          `return [...document.querySelectorAll("button")]
+             .find((b) => b.textContent.trim() === "Print Displayed")?.disabled ?? true;`,
+        )
+      )
+        await new Promise((r) => setTimeout(r, 5));
       const clickedAt = await clickAt(session, "Print Displayed");
       const deadline = Date.now() + 15000;
       while (printer.closed().length < i) {
@@ -96,43 +101,12 @@ async function batchFigures(session: WebDriverSession, rows: number) {
   }
 }
 
-/**
- * Process start to first paint; the page's share (its navigation start to first paint); and the
- * part of that spent from the start of the interface script to the end of its first render.
- */
-async function coldStart(): Promise<{ total: number; page: number; script: number }> {
-  const lindra = await startLindra();
-  try {
-    const started = processStartedAt(join(lindra.dirs.bin, "lindra"));
-    const paintedAt = await lindra.session.executeAsync<[number, number, number]>(
-      `const paint = () => performance.getEntriesByName("first-contentful-paint")[0];
-       for (let i = 0; i < 200 && !paint(); i += 1) await new Promise((r) => setTimeout(r, 10));
-       if (!paint()) throw new Error("no paint timing");
-       const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? NaN;
-       const script = mark("lindra-first-render") - mark("lindra-script-start");
-       return [performance.timeOrigin + paint().startTime, paint().startTime, script];`,
-    );
-    return { total: paintedAt[0] - started, page: paintedAt[1], script: paintedAt[2] };
-  } finally {
-    await lindra.stop();
-  }
-}
-
 {
-  const starts: number[] = [];
-  const pageShares: number[] = [];
-  const scriptShares: number[] = [];
-  for (let i = 0; i < 5; i += 1) {
-    const { total, page, script } = await coldStart();
-    starts.push(total);
-    pageShares.push(page);
-    scriptShares.push(script);
-    progress(
-      `cold start ${i + 1}: ${fmt(total)} ms; page ${fmt(page)} ms; first render ${fmt(script)} ms`,
-    );
-  }
-
-  const lindra = await startLindra();
+  // LINDRA_ARGS: extra options of a test build, e.g. --graphics=gpu to compare the GPU path.
+  const lindra = await startLindra(
+    undefined,
+    (process.env.LINDRA_ARGS ?? "").split(" ").filter(Boolean),
+  );
   try {
     const print = await printDisplayedFigures(lindra.session, 20);
     progress(`print displayed: ${print.map(fmt).join(", ")} ms`);
@@ -148,21 +122,6 @@ async function coldStart(): Promise<{ total: number; page: number; script: numbe
         figure: "Print All Loaded, 100 rows (goal >= 20 labels/s)",
         median: `${(100 / (batch.ms / 1000)).toFixed(1)} labels/s`,
         spread: `${fmt(batch.ms)} ms for ${batch.connections} connections`,
-      },
-      {
-        figure: "cold start -> first painted preview (goal <= 500 ms)",
-        median: `${fmt(median(starts))} ms`,
-        spread: `${starts.map(fmt).join(", ")} ms (process start at 10 ms resolution)`,
-      },
-      {
-        figure: "  of which page navigation start -> first paint",
-        median: `${fmt(median(pageShares))} ms`,
-        spread: `${pageShares.map(fmt).join(", ")} ms`,
-      },
-      {
-        figure: "  of which interface script start -> first page built and drawn",
-        median: `${fmt(median(scriptShares))} ms`,
-        spread: `${scriptShares.map(fmt).join(", ")} ms`,
       },
     ]);
   } finally {

@@ -15,6 +15,7 @@
 
 #include "assets.h"
 #include "command_result.h"
+#include "platform/graphics_mode.h"
 
 namespace lindra::platform {
 
@@ -64,6 +65,8 @@ struct Services {
   std::function<void(CommandCall call, Reply reply)> handleCall;
   std::string_view bridgeScript;
   bool automation = false;  // allow a WebDriver session to take over the view
+  // Drawing with the GPU or in software; unset: as detectGraphicsMode finds.
+  std::optional<GraphicsMode> graphics;
 };
 
 // Whether this process may run: one copy runs per settings file.

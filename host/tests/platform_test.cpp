@@ -134,7 +134,9 @@ TEST(RunApplication, OpensTheMainWindowAndEndsWithStatusZero) {
   EXPECT_EQ(platform.services.identifier, "com.varnel.ql820");
   EXPECT_EQ(platform.services.serveAsset("/").mimeType, "text/html");
   EXPECT_NE(platform.services.bridgeScript.find("hostBridge"), std::string_view::npos);
-  EXPECT_TRUE(runApplication(platform, LaunchOptions{true}) == 0 && platform.services.automation);
+  EXPECT_FALSE(platform.services.graphics.has_value());
+  EXPECT_TRUE(runApplication(platform, LaunchOptions{true, GraphicsMode::Software}) == 0 &&
+              platform.services.automation && platform.services.graphics == GraphicsMode::Software);
 }
 
 TEST(RunApplication, ClaimsTheSettingsFileAndEndsQuietlyWhenAnotherCopyHasIt) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/gtk/gtk_graphics.h"
 #include "platform/gtk/gtk_policy.h"
 #include "platform/gtk/gtk_scheme.h"
 #include "platform/origin.h"
@@ -77,7 +78,11 @@ class GtkPlatform final : public Platform {
 
   std::optional<std::string> start(const Services& services) override {
     services_ = services;
-    if (!gtk_init_check(nullptr, nullptr)) {
+    graphics_ = services_.graphics.value_or(detectGraphicsMode());
+    prepareGraphics(graphics_);
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    finishGraphicsSetup();
+    if (!opened) {
       const char* display = g_getenv("DISPLAY");
       if (display == nullptr || *display == '\0')
         return std::string("could not open a display: DISPLAY is not set");
@@ -122,6 +127,7 @@ class GtkPlatform final : public Platform {
     }
 
     WebKitSettings* settings = webkit_settings_new();
+    applyGraphicsMode(settings, graphics_);
     GtkWidget* view = GTK_WIDGET(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_, "settings", settings,
         "is-controlled-by-automation", services_.automation ? TRUE : FALSE, nullptr));
@@ -247,6 +253,7 @@ class GtkPlatform final : public Platform {
   }
 
   Services services_;
+  GraphicsMode graphics_ = GraphicsMode::Gpu;
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   WebKitWebView* view_ = nullptr;

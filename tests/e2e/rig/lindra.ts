@@ -122,8 +122,12 @@ async function waitForFile(path: string, timeoutMs: number): Promise<boolean> {
 /**
  * Starts lindra. With `reuse`, the run uses those directories (a restart that must find the
  * settings of an earlier run) and leaves them in place when it stops; the caller removes them.
+ * `extraArgs` go after "--automation" (test builds also take "--graphics=gpu|software").
  */
-export async function startLindra(reuse?: RunDirectories): Promise<RunningLindra> {
+export async function startLindra(
+  reuse?: RunDirectories,
+  extraArgs: string[] = [],
+): Promise<RunningLindra> {
   const binary = lindraBinary();
   if (!existsSync(binary)) {
     throw new Error(`no lindra binary at ${binary}: build it or set LINDRA_BIN`);
@@ -151,7 +155,10 @@ export async function startLindra(reuse?: RunDirectories): Promise<RunningLindra
     const driverUrl = `http://127.0.0.1:${port}`;
     await waitForDriver(driverUrl, 15000);
     const session = await WebDriverSession.create(driverUrl, {
-      "webkitgtk:browserOptions": { binary: writeWrapper(dirs), args: ["--automation"] },
+      "webkitgtk:browserOptions": {
+        binary: writeWrapper(dirs),
+        args: ["--automation", ...extraArgs],
+      },
     });
     let closed = false;
     const statusFile = join(dirs.root, "lindra-status");

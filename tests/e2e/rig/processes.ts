@@ -1,7 +1,6 @@
 // Child processes the rig starts, with helpers to read their first lines and
 // to stop them by their own process id.
 import { type ChildProcess } from "node:child_process";
-import { readdirSync, readFileSync, readlinkSync } from "node:fs";
 import { createServer } from "node:net";
 import { type Readable } from "node:stream";
 
@@ -55,20 +54,4 @@ export function freeLoopbackPort(): Promise<number> {
       server.close(() => resolve(port));
     });
   });
-}
-
-/** Start time (ms since the epoch, 10 ms resolution) of the running process of `binary`. */
-export function processStartedAt(binary: string): number {
-  const bootSeconds = Number(readFileSync("/proc/stat", "utf8").match(/^btime (\d+)$/m)![1]);
-  for (const pid of readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
-    try {
-      if (readlinkSync(`/proc/${pid}/exe`) !== binary) continue;
-      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      return bootSeconds * 1000 + Number(fields[19]) * 10; // field 22: ticks of 1/100 s since boot
-    } catch {
-      // a process that ended or is not ours
-    }
-  }
-  throw new Error(`no running process of ${binary}`);
 }
