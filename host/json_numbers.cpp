@@ -17,20 +17,21 @@ std::size_t digitsFrom(std::string_view text, std::size_t i) {
   return i;
 }
 
-// The stand-in strings start with this random text, drawn once per process:
-// a text sent by the page cannot know it, so it cannot pose as a number.
-const std::string& standInMarker() {
-  static const std::string marker = [] {
-    std::random_device random;
-    std::string text = "lindra-number:";
-    constexpr char kHex[] = "0123456789abcdef";
-    for (int i = 0; i < 4; ++i) {
-      const std::uint32_t word = random();
-      for (int shift = 0; shift < 32; shift += 4) text += kHex[(word >> shift) & 0xF];
-    }
-    return text + ":";
-  }();
-  return marker;
+// The stand-in strings start with a random text drawn afresh for every text
+// that needs them, and only the document parsed last on this thread is read
+// with it: a text from the page cannot know the marker, so no string it sends
+// can pose as a number (not even one that carries an earlier marker).
+thread_local std::string tCurrentMarker;
+
+std::string freshMarker() {
+  std::random_device random;
+  std::string text = "lindra-number:";
+  constexpr char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t word = random();
+    for (int shift = 0; shift < 32; shift += 4) text += kHex[(word >> shift) & 0xF];
+  }
+  return text + ":";
 }
 
 bool isInteger(std::string_view token) { return token.find_first_of(".eE") == std::string_view::npos; }
@@ -105,10 +106,10 @@ std::optional<std::string> replacementFor(std::string_view token) {
   if ((integer && token.size() < 19) || !isNumber(token)) return std::nullopt;
   if (integer) {
     if (fitsIn64Bits(token)) return std::nullopt;
-    return "\"" + standInMarker() + "i" + std::string(token) + "\"";
+    return "\"" + tCurrentMarker + "i" + std::string(token) + "\"";
   }
   const std::optional<double> value = numberValue(token);
-  if (!value) return "\"" + standInMarker() + "f" + std::string(token) + "\"";
+  if (!value) return "\"" + tCurrentMarker + "f" + std::string(token) + "\"";
   // The document parser gives up on exponents of 20 digits or more, whatever
   // their value; the same value written plainly reads the same.
   if (exponentDigits(token) >= 19) return floatText(*value);
@@ -142,8 +143,9 @@ bool isNumber(std::string_view token) { return !token.empty() && numberLength(to
 std::optional<OutsizedNumber> outsizedNumber(simdjson::dom::element value) {
   std::string_view text;
   if (value.get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
-  const std::string& marker = standInMarker();
-  if (text.size() <= marker.size() + 1 || text.substr(0, marker.size()) != marker) return std::nullopt;
+  const std::string& marker = tCurrentMarker;
+  if (marker.empty() || text.size() <= marker.size() + 1 || text.substr(0, marker.size()) != marker)
+    return std::nullopt;
   return OutsizedNumber{text[marker.size()] == 'i', text.substr(marker.size() + 1)};
 }
 
@@ -156,7 +158,10 @@ std::optional<double> numberValue(std::string_view token) {
   return token.front() == '-' ? -0.0 : 0.0;
 }
 
+void forgetStandIns() { tCurrentMarker.clear(); }
+
 std::optional<std::string> replaceOutsizedNumbers(std::string_view text) {
+  tCurrentMarker = freshMarker();
   std::string out;
   std::size_t copied = 0;
   std::size_t i = 0;
@@ -184,7 +189,10 @@ std::optional<std::string> replaceOutsizedNumbers(std::string_view text) {
     }
     i = end;
   }
-  if (copied == 0) return std::nullopt;
+  if (copied == 0) {
+    forgetStandIns();
+    return std::nullopt;
+  }
   out.append(text.substr(copied));
   return out;
 }

@@ -2,8 +2,9 @@
 // JSON numbers beyond what simdjson holds: integers beyond 64 bits and floats
 // beyond the range of a double are valid JSON all the same. The document
 // parser refuses the whole text for them, so before it sees such a text each
-// of these numbers is swapped for a stand-in string that only this process can
-// write, and the readers recognise the stand-in as the number it replaces.
+// of these numbers is swapped for a stand-in string marked with a random text
+// drawn for that text alone, and the readers recognise the stand-in as the
+// number it replaces while that document is the last one parsed on the thread.
 #include <simdjson.h>
 
 #include <optional>
@@ -30,6 +31,9 @@ std::optional<OutsizedNumber> outsizedNumber(simdjson::dom::element value);
 // to the nearest double; a magnitude beyond the double range gives nothing,
 // one below its smallest step gives zero of the same sign.
 std::optional<double> numberValue(std::string_view token);
+
+// Stand-ins are no longer recognised (a new text is about to be parsed).
+void forgetStandIns();
 
 // The text with every number that simdjson cannot hold swapped for its
 // stand-in and every other float beyond simdjson's reach written anew with

@@ -34,6 +34,7 @@ constexpr std::size_t kSaturatedCount = 0xFFFFFF;
 }  // namespace
 
 simdjson::error_code parseDocument(simdjson::dom::parser& parser, std::string_view text, Element& root) {
+  forgetStandIns();
   const simdjson::error_code error = parser.parse(text.data(), text.size()).get(root);
   if (error != simdjson::NUMBER_ERROR) return error;
   const std::optional<std::string> replaced = replaceOutsizedNumbers(text);

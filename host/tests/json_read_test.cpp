@@ -146,6 +146,28 @@ TEST(JsonReadTest, NumbersBeyond64BitsOrADoubleAreNumbers) {
             "invalid type: integer `" + std::string(37, '9') + "...`, expected a string");
 }
 
+// The page cannot learn a stand-in's marker, but even a string that carries
+// the marker of an earlier text (as a fuzzer can find it) stays a string.
+TEST(JsonReadTest, AStringCarryingAnEarlierStandInStaysAString) {
+  simdjson::dom::parser parser;
+  Element first;
+  ASSERT_EQ(parseDocument(parser, "[1e400]", first), simdjson::SUCCESS);
+  std::string_view standIn;
+  ASSERT_EQ(first.at(0).get_string().get(standIn), simdjson::SUCCESS);
+  const std::string earlier(standIn);
+  for (const std::string& text : {"[\"" + earlier + "\"]", "[1e400, \"" + earlier + "\"]"}) {
+    SCOPED_TRACE(text);
+    simdjson::dom::parser second;
+    Element values;
+    ASSERT_EQ(parseDocument(second, text, values), simdjson::SUCCESS);
+    Element last;
+    ASSERT_EQ(values.at(values.get_array().size() - 1).get(last), simdjson::SUCCESS);
+    std::string read;
+    EXPECT_EQ(readString(last, read), std::nullopt);
+    EXPECT_EQ(read, earlier);
+  }
+}
+
 TEST(JsonReadTest, QuoteGivesValidJsonForAnyText) {
   EXPECT_EQ(quote("plain"), "\"plain\"");
   EXPECT_EQ(quote("a\"b\\c\n\t\x01"), R"("a\"b\\c\n\t\u0001")");
