@@ -14,6 +14,7 @@
 
 #include "os_error.h"
 #include "system/network.h"
+#include "system/socket_address.h"
 
 namespace lindra::system {
 
@@ -50,34 +51,8 @@ struct FdGuard {
   int release() { return std::exchange(fd, -1); }
 };
 
-struct SocketAddress {
-  sockaddr_storage storage{};
-  socklen_t length = 0;
-};
-
-// A numeric IPv4 host or a bracketed IPv6 host stands for itself.
-std::optional<SocketAddress> parseNumeric(const std::string& text, std::uint16_t port) {
-  SocketAddress result;
-  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&result.storage);
-    if (::inet_pton(AF_INET6, text.substr(1, text.size() - 2).c_str(), &v6->sin6_addr) != 1) {
-      return std::nullopt;
-    }
-    v6->sin6_family = AF_INET6;
-    v6->sin6_port = htons(port);
-    result.length = sizeof(sockaddr_in6);
-    return result;
-  }
-  auto* v4 = reinterpret_cast<sockaddr_in*>(&result.storage);
-  if (::inet_pton(AF_INET, text.c_str(), &v4->sin_addr) != 1) return std::nullopt;
-  v4->sin_family = AF_INET;
-  v4->sin_port = htons(port);
-  result.length = sizeof(sockaddr_in);
-  return result;
-}
-
 std::variant<SocketAddress, LinkFailure> resolveFirst(const std::string& host, std::uint16_t port) {
-  if (auto numeric = parseNumeric(host, port)) return *numeric;
+  if (auto numeric = parseNumericAddress(host, port)) return *numeric;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

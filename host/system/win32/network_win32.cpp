@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "system/network.h"
+#include "system/socket_address.h"
 #include "system/win32/win_text.h"
 
 namespace lindra::system {
@@ -48,34 +49,8 @@ struct SocketGuard {
   SOCKET release() { return std::exchange(socket, INVALID_SOCKET); }
 };
 
-struct SocketAddress {
-  sockaddr_storage storage{};
-  int length = 0;
-};
-
-// A numeric IPv4 host or a bracketed IPv6 host stands for itself.
-std::optional<SocketAddress> parseNumeric(const std::string& text, std::uint16_t port) {
-  SocketAddress result;
-  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&result.storage);
-    if (::inet_pton(AF_INET6, text.substr(1, text.size() - 2).c_str(), &v6->sin6_addr) != 1) {
-      return std::nullopt;
-    }
-    v6->sin6_family = AF_INET6;
-    v6->sin6_port = htons(port);
-    result.length = sizeof(sockaddr_in6);
-    return result;
-  }
-  auto* v4 = reinterpret_cast<sockaddr_in*>(&result.storage);
-  if (::inet_pton(AF_INET, text.c_str(), &v4->sin_addr) != 1) return std::nullopt;
-  v4->sin_family = AF_INET;
-  v4->sin_port = htons(port);
-  result.length = sizeof(sockaddr_in);
-  return result;
-}
-
 std::variant<SocketAddress, LinkFailure> resolveFirst(const std::string& host, std::uint16_t port) {
-  if (auto numeric = parseNumeric(host, port)) return *numeric;
+  if (auto numeric = parseNumericAddress(host, port)) return *numeric;
   ADDRINFOW hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
