@@ -4,14 +4,8 @@ set(LINDRA_UI_FILES index.html assets/index-D4C5p3Xr.js assets/index-0bPErWA9.cs
 
 if(LINDRA_BUILD_UI)
   set(UI_DIST_DIR ${CMAKE_BINARY_DIR}/ui-dist)
-  file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/ui/src/*
-    ${CMAKE_SOURCE_DIR}/ui/settings/*.ts
-    ${CMAKE_SOURCE_DIR}/ui/render/*.ts
-    ${CMAKE_SOURCE_DIR}/ui/workspace/*.ts
-    ${CMAKE_SOURCE_DIR}/ui/workspace/*.tsx
-    ${CMAKE_SOURCE_DIR}/ui/workspace/*.css)
-  list(FILTER UI_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
+  file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/src/*)
+  list(FILTER UI_SOURCES EXCLUDE REGEX "(\\.test\\.tsx?|/testing/.*)$")
   set(UI_OUTPUTS)
   foreach(file IN LISTS LINDRA_UI_FILES)
     list(APPEND UI_OUTPUTS ${UI_DIST_DIR}/${file})

@@ -1,7 +1,7 @@
 import { defineConfig } from "vitest/config";
 import preact from "@preact/preset-vite";
 import { playwright } from "@vitest/browser-playwright";
-import { scanQrWithZbar } from "./render/testing/zbar-command.ts";
+import { scanQrWithZbar } from "./src/testing/zbar-command.ts";
 
 // Chromium comes from Debian (/usr/bin/chromium); nothing is downloaded.
 const chromiumPath = process.env.CHROMIUM_PATH ?? "/usr/bin/chromium";

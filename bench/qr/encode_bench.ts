@@ -2,7 +2,7 @@
 // Run from the repository root: npx vite-node bench/qr/encode_bench.ts
 // Prints the median wall-clock time per call and the process CPU time per call; on a shared,
 // busy machine the CPU figure is the steadier one.
-import { encodeQrCode } from "../../ui/render/qr/index";
+import { encodeQrCode } from "../../ui/src/render/qr/index";
 
 function mixedText(length: number): string {
   const pattern = "PN-TBIN A1 shelf 12 / Schraube M4×20 (verzinkt) 0123456789 ";

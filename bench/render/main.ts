@@ -1,7 +1,7 @@
 // Times renderLabel in the browser and leaves the figures on window.benchResults.
-import { defaultSettings, prepareLabel, type LabelSettings } from "../../ui/settings";
-import { drawQrSymbol, drawSingleLine, drawTopBlock, renderLabel } from "../../ui/render";
-import { encodeQrCode } from "../../ui/render/qr";
+import { defaultSettings, prepareLabel, type LabelSettings } from "../../ui/src/settings";
+import { drawQrSymbol, drawSingleLine, drawTopBlock, renderLabel } from "../../ui/src/render";
+import { encodeQrCode } from "../../ui/src/render/qr";
 import { QR_PAINTINGS } from "./qr-painting";
 
 /** The host's printed-dot rule (alpha ≥ 8 and 299R + 587G + 114B ≤ 179999) over a raster. */

@@ -1,5 +1,5 @@
 // Ways of painting the dark modules of a QR symbol, timed against each other by the benchmark page.
-import type { QrSymbol } from "../../ui/render/qr";
+import type { QrSymbol } from "../../ui/src/render/qr";
 
 type Ctx = CanvasRenderingContext2D;
 

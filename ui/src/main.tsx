@@ -1,5 +1,5 @@
 import { render } from "preact";
-import { Workspace } from "../workspace/Workspace";
+import { Workspace } from "./workspace/workspace";
 import "./style.css";
 
 // Marks for the start-up benchmark: when the script began and when the first page was built

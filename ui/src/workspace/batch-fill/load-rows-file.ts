@@ -1,0 +1,20 @@
+// Reads a chosen or dropped file into row text for the two row areas.
+import type { RowsResult } from "./numbered-run";
+import { decodeRowsFile, MAX_FILE_BYTES, rowsFileKind, rowsFromText } from "./rows-file";
+
+export async function loadRowsFile(file: File, skipHeader: boolean): Promise<RowsResult> {
+  const kind = rowsFileKind(file.name);
+  if (!kind) return { ok: false, error: `${file.name} is not a .csv or .tsv file.` };
+  if (file.size > MAX_FILE_BYTES) {
+    return { ok: false, error: `${file.name} is larger than ${MAX_FILE_BYTES / 1048576} MB.` };
+  }
+  let bytes: Uint8Array;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    return { ok: false, error: `Could not read ${file.name}: ${String(error)}` };
+  }
+  const decoded = decodeRowsFile(bytes, file.name);
+  if (!decoded.ok) return decoded;
+  return rowsFromText(decoded.text, { name: file.name, tabSeparated: kind === "tsv", skipHeader });
+}

@@ -1,0 +1,81 @@
+import type { LabelSettings } from "../settings";
+import { BatchFill } from "./batch-fill/batch-fill";
+import { useRowsFileDrop } from "./batch-fill/drop-target";
+import type { BatchFillProps } from "./batch-fill/fill-state";
+import { storedText } from "./number-text";
+import { SectionTitle } from "./section-title";
+
+interface BatchPanelProps {
+  settings: LabelSettings;
+  count: number;
+  clampedIndex: number;
+  update: (fields: Partial<LabelSettings>) => void;
+  setBatchIndex: (index: number) => void;
+  fill: Omit<BatchFillProps, "setRows">;
+}
+
+export function BatchPanel({
+  settings,
+  count,
+  clampedIndex,
+  update,
+  setBatchIndex,
+  fill,
+}: BatchPanelProps) {
+  const shown = count > 0 ? clampedIndex + 1 : 0;
+  const fillProps: BatchFillProps = {
+    ...fill,
+    setRows: (batchTopRows, batchBottomRows) => {
+      update({ batchTopRows, batchBottomRows });
+      setBatchIndex(0);
+    },
+  };
+  const drop = useRowsFileDrop(fillProps);
+  return (
+    <section
+      class={drop.over ? "form-section batch-section drop-over" : "form-section batch-section"}
+      {...drop.handlers}
+    >
+      <SectionTitle
+        title="Batch"
+        description="Paste matching spreadsheet columns and preview each label."
+      />
+      <div class="batch-grid">
+        <label class="field">
+          <span>Top text rows</span>
+          <textarea
+            value={storedText(settings.batchTopRows)}
+            onInput={(event) => update({ batchTopRows: event.currentTarget.value })}
+          />
+        </label>
+        <label class="field">
+          <span>Bottom text rows</span>
+          <textarea
+            value={storedText(settings.batchBottomRows)}
+            onInput={(event) => update({ batchBottomRows: event.currentTarget.value })}
+          />
+        </label>
+      </div>
+      <div class="batch-actions">
+        <button
+          type="button"
+          disabled={!(count > 0 && clampedIndex > 0)}
+          onClick={() => setBatchIndex(Math.max(0, clampedIndex - 1))}
+        >
+          Previous
+        </button>
+        <span class="batch-counter">
+          Batch: {shown} / {count}
+        </span>
+        <button
+          type="button"
+          disabled={!(count > 0 && clampedIndex + 1 < count)}
+          onClick={() => setBatchIndex(Math.min(count - 1, clampedIndex + 1))}
+        >
+          Next
+        </button>
+      </div>
+      <BatchFill {...fillProps} />
+    </section>
+  );
+}

@@ -1,0 +1,76 @@
+import { MEDIA_PROFILES, type LabelSettings, type MediaProfile } from "../settings";
+import { NumberField, SelectField, TextField, Toggle } from "./fields";
+import { SectionTitle } from "./section-title";
+
+const MEDIA_OPTIONS = MEDIA_PROFILES.map((profile) => ({
+  value: profile.id,
+  label: profile.label,
+}));
+
+interface PrinterPanelProps {
+  settings: LabelSettings;
+  mediaProfile: MediaProfile | undefined;
+  update: (fields: Partial<LabelSettings>) => void;
+}
+
+export function PrinterPanel({ settings, mediaProfile, update }: PrinterPanelProps) {
+  return (
+    <section class="form-section">
+      <SectionTitle
+        title="Printer"
+        description="Network target, installed roll, and media feed settings."
+      />
+      <div class="form-grid">
+        <TextField
+          label="Printer IP"
+          value={settings.printerIp}
+          onText={(printerIp) => update({ printerIp })}
+        />
+        <NumberField
+          label="Raw TCP port"
+          value={settings.printerPort}
+          fallback={9100}
+          min={1}
+          max={65535}
+          onNumber={(printerPort) => update({ printerPort })}
+        />
+        <NumberField
+          label="Label width"
+          value={settings.designWidthInches}
+          fallback={2.4}
+          min={0.5}
+          step={0.05}
+          onNumber={(designWidthInches) => update({ designWidthInches })}
+        />
+        <NumberField
+          label="Label height"
+          value={settings.designHeightInches}
+          fallback={1}
+          min={0.3}
+          step={0.05}
+          onNumber={(designHeightInches) => update({ designHeightInches })}
+        />
+        <SelectField
+          label="Media"
+          value={settings.media}
+          options={MEDIA_OPTIONS}
+          onSelect={(media) => update({ media })}
+        />
+        <NumberField
+          label="Feed margin"
+          value={settings.continuousFeedMarginDots}
+          fallback={35}
+          min={0}
+          max={600}
+          disabled={!mediaProfile?.continuous}
+          onNumber={(continuousFeedMarginDots) => update({ continuousFeedMarginDots })}
+        />
+      </div>
+      <Toggle
+        label="Auto cut after printing"
+        checked={settings.autoCut}
+        onToggle={(autoCut) => update({ autoCut })}
+      />
+    </section>
+  );
+}

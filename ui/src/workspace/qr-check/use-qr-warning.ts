@@ -1,0 +1,43 @@
+// Runs the QR check on the preview once it has settled, away from the keystrokes that redraw it.
+import type { RefObject } from "preact";
+import { useEffect, useMemo, useState } from "preact/hooks";
+import type { LabelSettings } from "../../settings";
+import { createQrChecker, qrWarningText } from "./qr-readability";
+
+/** Quiet time after the last redraw before the check runs; typing faster than this defers it. */
+export const QR_CHECK_DELAY_MS = 300;
+
+type Cancel = () => void;
+
+/** Runs `task` when the page is idle, or at once where the browser has no idle callbacks. */
+function whenIdle(task: () => void): Cancel {
+  if (typeof requestIdleCallback === "function") {
+    const id = requestIdleCallback(task, { timeout: 1000 });
+    return () => cancelIdleCallback(id);
+  }
+  const id = setTimeout(task, 0);
+  return () => clearTimeout(id);
+}
+
+/** The warning for the QR code drawn in `canvasRef` from `label`, or null when it reads back. */
+export function useQrWarning(
+  canvasRef: RefObject<HTMLCanvasElement>,
+  label: LabelSettings,
+): string | null {
+  const [warning, setWarning] = useState<string | null>(null);
+  const check = useMemo(createQrChecker, []);
+  useEffect(() => {
+    let cancelIdle: Cancel | undefined;
+    const timer = setTimeout(() => {
+      cancelIdle = whenIdle(() => {
+        const context = canvasRef.current?.getContext("2d");
+        if (context) setWarning(qrWarningText(check(context, label)));
+      });
+    }, QR_CHECK_DELAY_MS);
+    return () => {
+      clearTimeout(timer);
+      cancelIdle?.();
+    };
+  }, [canvasRef, label, check]);
+  return warning;
+}

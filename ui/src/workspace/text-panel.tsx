@@ -1,0 +1,76 @@
+import type { ComponentChildren } from "preact";
+import type { LabelSettings, TextSpec } from "../settings";
+import { NumberField, SelectField, TextField } from "./fields";
+import { SectionTitle } from "./section-title";
+import type { NestedKey } from "./state";
+
+const STYLE_OPTIONS = [
+  { value: 0, label: "Regular" },
+  { value: 1, label: "Bold" },
+  { value: 2, label: "Italic" },
+  { value: 3, label: "Bold Italic" },
+];
+
+interface TextPanelProps {
+  title: string;
+  block: NestedKey;
+  prefixKey: "topPrefix" | "bottomPrefix";
+  settings: LabelSettings;
+  update: (fields: Partial<LabelSettings>) => void;
+  updateNested: (key: NestedKey, fields: Partial<TextSpec>) => void;
+  children?: ComponentChildren;
+}
+
+/** The panel of one text block with its prefix; the Bottom Text panel adds the divider card. */
+export function TextPanel(props: TextPanelProps) {
+  const { title, block, prefixKey, settings, update, updateNested, children } = props;
+  const spec = settings[block];
+  const set = (fields: Partial<TextSpec>) => updateNested(block, fields);
+  return (
+    <section class="form-section">
+      <SectionTitle title={title} description="Control content, typography, and dot position." />
+      <div class="form-grid">
+        <TextField
+          label="Prefix"
+          value={settings[prefixKey]}
+          onText={(prefix) => update({ [prefixKey]: prefix })}
+        />
+        <TextField label="Text" value={spec.text} onText={(text) => set({ text })} />
+        <TextField
+          label="Font"
+          value={spec.fontFamily}
+          onText={(fontFamily) => set({ fontFamily })}
+        />
+        <SelectField
+          label="Style"
+          value={spec.fontStyle}
+          options={STYLE_OPTIONS}
+          onSelect={(fontStyle) => set({ fontStyle })}
+        />
+        <NumberField
+          label="Size pt"
+          value={spec.fontSizePt}
+          fallback={12}
+          min={4}
+          max={72}
+          onNumber={(fontSizePt) => set({ fontSizePt })}
+        />
+        <NumberField
+          label="X dots"
+          value={spec.x}
+          fallback={0}
+          min={0}
+          onNumber={(x) => set({ x })}
+        />
+        <NumberField
+          label="Y dots"
+          value={spec.y}
+          fallback={0}
+          min={0}
+          onNumber={(y) => set({ y })}
+        />
+      </div>
+      {children}
+    </section>
+  );
+}

@@ -1,0 +1,92 @@
+// Wires the start-up load and the autosave of the settings module into the workspace's state.
+import { useCallback, useEffect, useRef } from "preact/hooks";
+import { onWindowClose } from "../bridge";
+import { batchLabels, clampBatchIndex, type LabelSettings } from "../settings";
+import {
+  createAutosave,
+  LEGACY_STORAGE_KEY,
+  loadStartupSettings,
+  type Autosave,
+  type InvokeCommand,
+} from "../settings/persistence";
+import type { Invoke } from "./actions";
+
+interface PersistenceOptions {
+  invoke: Invoke;
+  /** The web view storage; `undefined` means the page's own localStorage. */
+  storage: Pick<Storage, "getItem"> | null | undefined;
+  settings: LabelSettings;
+  clampedIndex: number;
+  onLoaded: (settings: LabelSettings, rawBatchIndex: number) => void;
+  /** The status line's text, as last shown. */
+  status: string;
+  setStatus: (status: string) => void;
+}
+
+function pageStorage(): Pick<Storage, "getItem"> | null {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Loads the settings once when the workspace appears and saves them 150 ms after each change once
+ * the load has ended. After a failed load the autosave stays off (so a file that could not be read
+ * is not replaced by the defaults) until the user's first edit; `markEdited` reports edits.
+ */
+export function useSettingsPersistence(options: PersistenceOptions) {
+  const { settings, clampedIndex } = options;
+  const latest = useRef(options);
+  latest.current = options;
+  const autosave = useRef<Autosave | null>(null);
+  const loadEnded = useRef(false);
+
+  useEffect(() => {
+    let active = true;
+    const invoke: InvokeCommand = (command, args) => latest.current.invoke(command, args ?? {});
+    const saver = createAutosave({
+      invoke,
+      setStatus: (status) => latest.current.setStatus(status),
+      getStatus: () => latest.current.status,
+    });
+    autosave.current = saver;
+    // The last edit may still wait for its delay, and its effect may not even have run yet.
+    const removeCloseHandler = onWindowClose(() => {
+      saver.update(latest.current.settings, latest.current.clampedIndex);
+      return saver.flush();
+    });
+    const storage = latest.current.storage === undefined ? pageStorage() : latest.current.storage;
+    void loadStartupSettings({
+      invoke,
+      readStorage: () => storage?.getItem(LEGACY_STORAGE_KEY),
+      isActive: () => active,
+      onRecord: (record, rawIndex) => latest.current.onLoaded(record, rawIndex),
+    }).then((outcome) => {
+      if (!outcome || !active) return;
+      loadEnded.current = true;
+      latest.current.setStatus(outcome.status);
+      if (!outcome.armAutosave) return;
+      const pairs = batchLabels(outcome.settings.batchTopRows, outcome.settings.batchBottomRows);
+      saver.update(outcome.settings, clampBatchIndex(outcome.rawBatchIndex, pairs.length));
+      saver.arm();
+    });
+    return () => {
+      active = false;
+      removeCloseHandler();
+      saver.dispose();
+    };
+  }, []);
+
+  useEffect(() => {
+    autosave.current?.update(settings, clampedIndex);
+  }, [settings, clampedIndex]);
+
+  const markEdited = useCallback(() => {
+    const saver = autosave.current;
+    if (saver && loadEnded.current && !saver.isArmed()) saver.arm();
+  }, []);
+
+  return { markEdited };
+}

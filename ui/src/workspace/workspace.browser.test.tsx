@@ -1,0 +1,367 @@
+// The page and its editor panels: captions, derived values, batch navigation and the live preview.
+import { afterEach, describe, expect, test } from "vitest";
+import { page } from "vitest/browser";
+import { DEFAULT_PRINTER_IP } from "../settings";
+import {
+  button,
+  canvasPixels,
+  choose,
+  control,
+  defaultLabelWithTexts,
+  drawnPixels,
+  fileWith,
+  mountWorkspace,
+  previewCanvas,
+  RecordingBridge,
+  samePixels,
+  savedAfterEdit,
+  setValue,
+  settle,
+  showSection,
+  click,
+  statusText,
+  text,
+  unmountWorkspace,
+} from "../testing/workspace-harness";
+
+afterEach(unmountWorkspace);
+
+const previewShows = (top: string, bottom: string) =>
+  samePixels(canvasPixels(previewCanvas()), drawnPixels(defaultLabelWithTexts(top, bottom)));
+
+const counter = () => text(".batch-counter");
+const stat = (caption: string) => {
+  const cards = [...document.querySelectorAll(".stat-card")];
+  const card = cards.find((c) => c.querySelector(".stat-caption")?.textContent === caption);
+  return card?.querySelector(".stat-value")?.textContent ?? "";
+};
+
+describe("page at start with the defaults", () => {
+  test("shows the frame of the page, the derived cards and the first batch pair", async () => {
+    await mountWorkspace(new RecordingBridge());
+    const navItems = [...document.querySelectorAll(".side-nav .nav-item")];
+    expect(navItems.map((b) => b.textContent)).toEqual([
+      "Printer",
+      "Top Text",
+      "Bottom Text",
+      "QR Code",
+      "Batch",
+    ]);
+    expect(navItems[0].classList.contains("active")).toBe(true);
+    expect(text(".brand")).toContain("Lindra");
+    expect(text(".brand")).toContain("Brother QL-820");
+    expect(text(".brand-mark")).toHaveLength(2);
+    expect(text(".sidebar-footer")).toBe("Settings saved to config.properties");
+    expect(text(".topbar .eyebrow")).toBe("Label workspace");
+    expect(text(".topbar h1")).toBe("Printer");
+    expect(text(".connection-pill")).toBe(`${DEFAULT_PRINTER_IP}:9100`);
+    expect(stat("Media")).toBe("62 mm black/red continuous tape");
+    expect(stat("Canvas")).toBe("2.40 x 1.00 in");
+    expect(stat("Batch")).toBe("1 / 2");
+    expect(text(".preview-header")).toContain("Live preview");
+    expect(text(".preview-header h2")).toBe("720 x 300 dots");
+    expect(statusText()).toBe("Ready");
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([720, 300]);
+    expect(previewShows("32mm end mill cutter", "1")).toBe(true);
+    expect(button("Print All Loaded").disabled).toBe(false);
+
+    await showSection("Batch");
+    expect(text(".topbar h1")).toBe("Batch");
+    expect(counter()).toBe("Batch: 1 / 2");
+    expect(button("Previous").disabled).toBe(true);
+    expect(button("Next").disabled).toBe(false);
+  });
+
+  test("each section shows its panel with its captions", async () => {
+    await mountWorkspace(new RecordingBridge());
+    const panels: [string, string, string[]][] = [
+      [
+        "Printer",
+        "Network target, installed roll, and media feed settings.",
+        ["Printer IP", "Raw TCP port", "Label width", "Label height", "Media", "Feed margin"],
+      ],
+      [
+        "Top Text",
+        "Control content, typography, and dot position.",
+        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots"],
+      ],
+      [
+        "Bottom Text",
+        "Control content, typography, and dot position.",
+        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots"],
+      ],
+      [
+        "QR Code",
+        "QR content follows the prefixed bottom text by default.",
+        ["X dots", "Y dots", "Size dots"],
+      ],
+      [
+        "Batch",
+        "Paste matching spreadsheet columns and preview each label.",
+        ["Top text rows", "Bottom text rows"],
+      ],
+    ];
+    for (const [section, description, captions] of panels) {
+      await showSection(section);
+      expect(text(".section-title h2")).toBe(section);
+      expect(text(".section-title p")).toBe(description);
+      const shown = [
+        ...document.querySelectorAll(
+          ".form-grid:not(.compact) > .field > span, .batch-grid > .field > span",
+        ),
+      ];
+      expect(shown.map((s) => s.textContent)).toEqual(captions);
+    }
+    await showSection("Printer");
+    expect(control("Auto cut after printing").checked).toBe(true);
+    await showSection("Bottom Text");
+    const compact = [
+      ...document.querySelectorAll(".divider-card .form-grid.compact .field > span"),
+    ];
+    expect(compact.map((s) => s.textContent)).toEqual([
+      "Line X",
+      "Line Y",
+      "Line width",
+      "Thickness",
+    ]);
+    expect(control("Print divider line").checked).toBe(true);
+    await showSection("Top Text");
+    expect(document.querySelector(".divider-card")).toBeNull();
+    await showSection("QR Code");
+    expect(control("Print QR code").checked).toBe(true);
+  });
+});
+
+describe("batch rows", () => {
+  test.each([
+    ["CR LF rows", "a\r\nb\r\n", "", 2],
+    ["an empty row between others stays", "a\n\nb", "", 3],
+    ["lone CR splits, trailing empty rows drop", "a\rb\n\n\n", "x", 2],
+    ["the longer list decides", "a\nb\nc", "1", 3],
+    ["a last row of spaces stays", "a\n  ", "", 2],
+  ])("%s", async (_name, top, bottom, count) => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    await setValue(control<HTMLTextAreaElement>("Top text rows"), top);
+    await setValue(control<HTMLTextAreaElement>("Bottom text rows"), bottom);
+    expect(counter()).toBe(`Batch: 1 / ${count}`);
+  });
+
+  test("three top rows and one bottom row: later pairs have an empty bottom text", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    await setValue(control<HTMLTextAreaElement>("Top text rows"), "a\nb\nc");
+    await setValue(control<HTMLTextAreaElement>("Bottom text rows"), "1");
+    await click("Next");
+    await click("Next");
+    expect(counter()).toBe("Batch: 3 / 3");
+    expect(stat("Batch")).toBe("3 / 3");
+    expect(button("Next").disabled).toBe(true);
+    expect(previewShows("c", "")).toBe(true);
+  });
+
+  test("an emptied batch shows the panels' texts again and cannot be printed", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    await setValue(control<HTMLTextAreaElement>("Top text rows"), "");
+    await setValue(control<HTMLTextAreaElement>("Bottom text rows"), "");
+    expect(counter()).toBe("Batch: 0 / 0");
+    expect(stat("Batch")).toBe("0 / 0");
+    expect(button("Previous").disabled).toBe(true);
+    expect(button("Next").disabled).toBe(true);
+    expect(button("Print All Loaded").disabled).toBe(true);
+    expect(previewShows("ITEM-001", "BIN A1")).toBe(true);
+  });
+
+  test("a raw index of 7 with two pairs shows the second; Previous goes to the first", async () => {
+    const bridge = new RecordingBridge({
+      load_config: () => fileWith((s) => (s.batchIndex = 7)),
+    });
+    await mountWorkspace(bridge);
+    await showSection("Batch");
+    expect(counter()).toBe("Batch: 2 / 2");
+    expect(previewShows("5mm cutting saw", "2")).toBe(true);
+    expect(button("Next").disabled).toBe(true);
+    button("Previous").click();
+    await showSection("Batch");
+    expect(counter()).toBe("Batch: 1 / 2");
+    expect(previewShows("32mm end mill cutter", "1")).toBe(true);
+  });
+
+  test("a text edit while the batch has rows changes the settings, not the preview", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    await showSection("Top Text");
+    const before = canvasPixels(previewCanvas());
+    await setValue(control("Text"), "CHANGED");
+    expect(samePixels(canvasPixels(previewCanvas()), before)).toBe(true);
+    expect((await savedAfterEdit(bridge)).topText.text).toBe("CHANGED");
+    await setValue(control("Prefix"), "X-");
+    expect(previewShows("X-32mm end mill cutter", "1")).toBe(true);
+  });
+});
+
+describe("printer panel", () => {
+  test("die-cut media disables the feed margin, continuous media enables it", async () => {
+    await mountWorkspace(new RecordingBridge());
+    const media = control<HTMLSelectElement>("Media");
+    expect([...media.options].map((o) => o.textContent)).toEqual([
+      "62 mm black/red continuous tape",
+      "50 mm continuous tape",
+      "52 x 29 mm die-cut",
+      "54 x 29 mm die-cut",
+    ]);
+    await choose(media, "52 x 29 mm die-cut");
+    expect(control("Feed margin").disabled).toBe(true);
+    expect(stat("Media")).toBe("52 x 29 mm die-cut");
+    await choose(media, "50 mm continuous tape");
+    expect(control("Feed margin").disabled).toBe(false);
+  });
+
+  test("1.5 in wide gives 450 x 300 dots; a cleared height shows 0 and gives 450 x 1", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    await setValue(control("Label width"), "1.5");
+    expect(text(".preview-header h2")).toBe("450 x 300 dots");
+    expect(stat("Canvas")).toBe("1.50 x 1.00 in");
+    await setValue(control("Label height"), "");
+    expect(control("Label height").value).toBe("0");
+    expect(text(".preview-header h2")).toBe("450 x 1 dots");
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([450, 1]);
+    expect((await savedAfterEdit(bridge)).designHeightInches).toBe(0);
+  });
+
+  test("the pill follows the address and port as typed", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await setValue(control("Printer IP"), " printer.local ");
+    await setValue(control("Raw TCP port"), "70000");
+    expect(text(".connection-pill")).toBe(" printer.local :70000");
+  });
+});
+
+describe("absurd numbers", () => {
+  // Each value typed into each number field of every panel, one after the other: the page must
+  // answer after every keystroke (a hang would stop the test here) and keep drawing the preview.
+  const fields: [string, string[]][] = [
+    ["Printer", ["Raw TCP port", "Label width", "Label height", "Feed margin"]],
+    ["Top Text", ["Size pt", "X dots", "Y dots"]],
+    ["Bottom Text", ["Size pt", "X dots", "Y dots", "Line X", "Line Y", "Line width", "Thickness"]],
+    ["QR Code", ["X dots", "Y dots", "Size dots"]],
+  ];
+  const values = ["10000000000000000", "1e20", "1e300", "1e400", "-1e300", "1e-300"];
+
+  test("every number field takes them and the preview goes on drawing", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    for (const [section, captions] of fields) {
+      await showSection(section);
+      for (const caption of captions) {
+        const input = control(caption);
+        const before = input.value;
+        for (const value of values) await setValue(input, value);
+        await setValue(input, before);
+      }
+    }
+    // Back at the defaults everywhere: the preview is the default label again.
+    expect(previewShows("32mm end mill cutter", "1")).toBe(true);
+  });
+});
+
+describe("values a hand-edited file can hold", () => {
+  test("unlisted media and style: Unknown, feed margin off, first entries shown, values kept", async () => {
+    const bridge = new RecordingBridge({
+      load_config: () =>
+        fileWith((s) => {
+          s.media = "ROLL_X";
+          s.topText.fontStyle = 7;
+        }),
+    });
+    await mountWorkspace(bridge);
+    expect(stat("Media")).toBe("Unknown");
+    expect(control("Feed margin").disabled).toBe(true);
+    const media = control<HTMLSelectElement>("Media");
+    expect(media.options[media.selectedIndex].textContent).toBe("62 mm black/red continuous tape");
+    await showSection("Top Text");
+    const style = control<HTMLSelectElement>("Style");
+    expect(style.options[style.selectedIndex].textContent).toBe("Regular");
+    await setValue(control("Font"), "Arial");
+    const saved = await savedAfterEdit(bridge);
+    expect([saved.media, saved.topText.fontStyle]).toEqual(["ROLL_X", 7]);
+  });
+
+  test("going from Top Text to Bottom Text shows and edits the bottom block", async () => {
+    const bridge = new RecordingBridge({
+      load_config: () =>
+        fileWith((s) => {
+          s.topPrefix = "T-";
+          s.bottomPrefix = "B-";
+          s.topText.fontSizePt = 20;
+          s.bottomText.fontSizePt = 9;
+        }),
+    });
+    await mountWorkspace(bridge);
+    await showSection("Top Text");
+    expect(control("Prefix").value).toBe("T-");
+    expect(control("Size pt").value).toBe("20");
+    await showSection("Bottom Text");
+    expect(control("Prefix").value).toBe("B-");
+    expect(control("Size pt").value).toBe("9");
+    await setValue(control("Size pt"), "11");
+    const saved = await savedAfterEdit(bridge);
+    expect(saved.bottomText.fontSizePt).toBe(11);
+    expect(saved.topText.fontSizePt).toBe(20);
+  });
+
+  test("loaded values show in the controls", async () => {
+    const bridge = new RecordingBridge({
+      load_config: () =>
+        fileWith((s) => {
+          s.printerPort = 9200;
+          s.bottomPrefix = "";
+          s.dividerLine.y = 150;
+        }),
+    });
+    await mountWorkspace(bridge);
+    expect(statusText()).toBe("Loaded settings from config.properties");
+    expect(text(".connection-pill")).toContain(":9200");
+    expect(control("Raw TCP port").value).toBe("9200");
+    await showSection("Bottom Text");
+    expect(control("Prefix").value).toBe("");
+    expect(control("Line Y").value).toBe("150");
+    expect(statusText()).toBe("Loaded settings from config.properties");
+  });
+});
+
+describe("look", () => {
+  test("the preview box keeps 2.4 : 1 whatever the label's size; narrow windows get one column", async () => {
+    await mountWorkspace(new RecordingBridge());
+    const box = () => previewCanvas().getBoundingClientRect();
+    expect(box().width / box().height).toBeCloseTo(2.4, 1);
+    expect(box().width).toBeLessThanOrEqual(720);
+    await setValue(control("Label height"), "2");
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([720, 600]);
+    expect(box().width / box().height).toBeCloseTo(2.4, 1);
+    const columns = () =>
+      getComputedStyle(document.querySelector(".content-grid")!).gridTemplateColumns.split(" ");
+    expect(columns()).toHaveLength(2);
+    await page.viewport(1100, 780);
+    await settle();
+    expect(columns()).toHaveLength(1);
+    expect(
+      document.querySelector(".preview-column")!.getBoundingClientRect().height,
+    ).toBeGreaterThanOrEqual(460);
+  });
+
+  test("accent on the active section and the print buttons; disabled buttons are faded", async () => {
+    await mountWorkspace(new RecordingBridge());
+    const accent = "rgb(255, 79, 47)";
+    expect(getComputedStyle(document.querySelector(".nav-item.active")!).backgroundColor).toBe(
+      accent,
+    );
+    expect(getComputedStyle(button("Print Displayed")).backgroundColor).toBe(accent);
+    expect(getComputedStyle(button("Test Connection")).backgroundColor).toBe("rgb(255, 255, 255)");
+    await showSection("Batch");
+    expect(getComputedStyle(button("Previous")).opacity).toBe("0.52");
+    expect(getComputedStyle(button("Previous")).cursor).toBe("not-allowed");
+  });
+});
