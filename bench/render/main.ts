@@ -1,6 +1,8 @@
 // Times renderLabel in the browser and leaves the figures on window.benchResults.
 import { defaultSettings, prepareLabel, type LabelSettings } from "../../ui/src/settings";
-import { drawQrSymbol, drawSingleLine, drawTopBlock, renderLabel } from "../../ui/src/render";
+import { renderLabel } from "../../ui/src/render";
+import { drawQrSymbol } from "../../ui/src/render/qr-symbol";
+import { drawSingleLine, drawTopBlock } from "../../ui/src/render/text-draw";
 import { encodeQrCode } from "../../ui/src/render/qr";
 import { QR_PAINTINGS } from "./qr-painting";
 

@@ -1,6 +1,6 @@
 // Fitting the top block's texts: wrapping into lines that flow around the QR square, above a limit
 // line, shrinking one point at a time. Pure: the only outside input is a TextMeasurer.
-import type { LabelSettings, TextSpec } from "../settings";
+import { textOf, type LabelSettings, type TextSpec } from "../settings";
 import { extentOr, type TextMeasurer } from "./measure";
 import {
   canvasHeightDots,
@@ -9,7 +9,6 @@ import {
   fontDescription,
   fontPixelSize,
   roundHalfUp,
-  textOf,
 } from "./units";
 
 export interface LayoutLine {

@@ -1,8 +1,8 @@
 // The text layers: the top block (headline and top text) and the single bottom line.
-import type { LabelSettings, TextSpec } from "../settings";
+import { textOf, type LabelSettings, type TextSpec } from "../settings";
 import { fitTextBlock, textLimitY, type TextLayout } from "./layout";
 import { CanvasText, extentOr, type RasterContext } from "./measure";
-import { dotsOf, fontDescription, fontPixelSize, roundHalfUp, textOf } from "./units";
+import { dotsOf, fontDescription, fontPixelSize, roundHalfUp } from "./units";
 
 /** Paints every line that has text; blank lines only take their room. */
 export function drawTextLayout(

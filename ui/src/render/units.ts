@@ -1,33 +1,14 @@
 // Size rules and unit conversions shared by every layer of the label.
-import type { LabelSettings, TextSpec } from "../settings";
+import { numberOr, textOf, type LabelSettings, type TextSpec } from "../settings";
 
 /** Nearest integer, halves toward +∞ (2.5 → 3, −2.5 → −2); Math.round follows exactly this rule. */
 export function roundHalfUp(value: number): number {
   return Math.round(value);
 }
 
-/**
- * Reads a numeric field. A hand-edited settings file may leave text in a number field, so numeric
- * text counts as its number and anything else as NaN; a string must never reach arithmetic, where
- * `"18" + 1` would quietly give "181".
- */
-export function numberOf(value: unknown): number {
-  if (typeof value === "number") return value;
-  if (typeof value === "string" && value.trim() !== "") return Number(value);
-  return NaN;
-}
-
-/** Like numberOf, with 0 where the field holds no usable number. */
+/** A position, size or other number the drawing reads from a field, 0 where the field holds none. */
 export function dotsOf(value: unknown): number {
-  const n = numberOf(value);
-  return Number.isFinite(n) ? n : 0;
-}
-
-/** A text field, with empty text where it is missing. */
-export function textOf(value: unknown): string {
-  if (typeof value === "string") return value;
-  if (value === null || value === undefined) return "";
-  return String(value);
+  return numberOr(value, 0);
 }
 
 type SizeFields = Pick<LabelSettings, "designWidthInches" | "designHeightInches" | "dpi">;
@@ -56,7 +37,7 @@ export function fontDescription(
   dpi: number,
   pt: number,
 ): string {
-  const style = numberOf(spec.fontStyle);
+  const style = numberOr(spec.fontStyle, 0);
   const italic = style === 2 || style === 3 ? "italic" : "normal";
   const weight = style === 1 || style === 3 ? "700" : "400";
   const name = textOf(spec.fontFamily);

@@ -4,7 +4,6 @@ import {
   clampBatchIndex,
   createAutosave,
   defaultSettings,
-  errorText,
   loadStartupSettings,
   normalizeSettings,
   parseSettings,
@@ -163,18 +162,6 @@ describe("loadStartupSettings", () => {
       },
     });
     expect(await loadStartupSettings({ ...deps, invoke: failing.invoke })).toBeNull();
-  });
-});
-
-describe("errorText", () => {
-  it.each<[unknown, string]>([
-    ["host text", "host text"],
-    [new Error("boom"), "boom"],
-    [{ message: "from object" }, "from object"],
-    [42, "42"],
-    [undefined, "undefined"],
-  ])("gives the text of %j", (error, text) => {
-    expect(errorText(error)).toBe(text);
   });
 });
 

@@ -1,6 +1,7 @@
 // Start-up load of config.properties (with the one-time move from web storage) and the autosave.
 // Framework-free: the workspace injects the command call, the storage read and the timers.
 
+import { errorText } from "../error-text";
 import { defaultSettings } from "./defaults";
 import { parseSettings, serializeSettings } from "./properties";
 import { normalizeSettings } from "./record";
@@ -25,17 +26,6 @@ export const saveFailedStatus = (error: unknown) =>
 
 /** Calls a host command; rejects with the host's error text. */
 export type InvokeCommand = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
-
-/** The text of a failure: a text as is, else its message, else its text form. */
-export function errorText(error: unknown): string {
-  if (typeof error === "string") return error;
-  if (isRecord(error) && typeof error.message === "string") return error.message;
-  try {
-    return String(error);
-  } catch {
-    return "unknown error";
-  }
-}
 
 /** The batch index a loaded record asks for: its `batchIndex`, or 0 where that is not a number. */
 export function rawBatchIndexOf(settings: LabelSettings): number {

@@ -1,5 +1,6 @@
 // The config.properties text format: sorted key=value lines, sub-record fields under dotted keys.
 
+import { numberOr, textOf } from "./field-value";
 import { isRecord, isUnsafeKey, ownEntry, type PlainRecord } from "./safe-record";
 
 /** Keys whose values are always read as text, whatever they look like. */
@@ -17,12 +18,6 @@ export const TEXT_KEYS: ReadonlySet<string> = new Set([
   "topText.fontFamily",
   "topText.text",
 ]);
-
-function textForm(value: unknown): string {
-  if (value === undefined || value === null) return "";
-  if (typeof value === "number") return Object.is(value, -0) ? "0" : String(value);
-  return String(value);
-}
 
 function escapeValue(text: string): string {
   return text.replace(/\\/g, "\\\\").replace(/\r/g, "\\r").replace(/\n/g, "\\n");
@@ -47,7 +42,7 @@ export function serializeSettings(settings: object): string {
   flatten(settings as PlainRecord, "", entries);
   // The default sort compares UTF-16 code units, which is the order the file promises.
   const keys = [...entries.keys()].sort();
-  return keys.map((key) => `${key}=${escapeValue(textForm(entries.get(key)))}\n`).join("") || "\n";
+  return keys.map((key) => `${key}=${escapeValue(textOf(entries.get(key)))}\n`).join("") || "\n";
 }
 
 function unescapeValue(raw: string): string {
@@ -68,13 +63,9 @@ function typedValue(key: string, text: string): string | number | boolean {
   if (TEXT_KEYS.has(key)) return text;
   if (text === "true") return true;
   if (text === "false") return false;
-  // Number() reads the engine's own syntax (signs, fractions, exponents, 0x/0o/0b, ends trimmed)
-  // but turns empty and blank text into 0; those stay text here.
-  if (text.trim() !== "") {
-    const number = Number(text);
-    if (Number.isFinite(number)) return number;
-  }
-  return text;
+  // Numbers in the engine's own syntax (signs, fractions, exponents, 0x/0o/0b, ends trimmed);
+  // blank text and text that is no finite number stay text.
+  return numberOr(text, text);
 }
 
 /** Moves every value of a sub-record out to dotted keys of its parent, so a plain value can take its name. */

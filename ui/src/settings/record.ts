@@ -1,4 +1,5 @@
 import { defaultSettings } from "./defaults";
+import { textOf } from "./field-value";
 import { copyValue, isRecord, isUnsafeKey, ownEntry, type PlainRecord } from "./safe-record";
 import { SUB_RECORD_KEYS, type LabelSettings } from "./types";
 
@@ -34,10 +35,6 @@ export function cloneSettings(settings: LabelSettings): LabelSettings {
   return JSON.parse(JSON.stringify(settings)) as LabelSettings;
 }
 
-function textOrEmpty(value: unknown): string {
-  return value === undefined || value === null ? "" : String(value);
-}
-
 /**
  * The record that is drawn and printed: a copy whose text blocks carry their prefixes and whose QR
  * text is the prefixed bottom text. Apply it once, to the settings being edited.
@@ -46,8 +43,8 @@ export function prepareLabel(settings: LabelSettings): LabelSettings {
   const prepared = cloneSettings(settings);
   const top = isRecord(prepared.topText) ? prepared.topText : defaultSettings().topText;
   const bottom = isRecord(prepared.bottomText) ? prepared.bottomText : defaultSettings().bottomText;
-  top.text = textOrEmpty(prepared.topPrefix) + textOrEmpty(top.text);
-  bottom.text = textOrEmpty(prepared.bottomPrefix) + textOrEmpty(bottom.text);
+  top.text = textOf(prepared.topPrefix) + textOf(top.text);
+  bottom.text = textOf(prepared.bottomPrefix) + textOf(bottom.text);
   prepared.topText = top;
   prepared.bottomText = bottom;
   prepared.qrText = bottom.text;

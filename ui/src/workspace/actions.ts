@@ -3,7 +3,7 @@
 import { canvasHeightDots, canvasWidthDots, rasterFits, renderLabel } from "../render";
 import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
 import { afterNextPaint } from "./after-paint";
-import { errorText } from "./error-text";
+import { errorText } from "../error-text";
 import { withBatchPair } from "./state";
 
 export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;

@@ -1,8 +1,7 @@
-import type { LabelSettings } from "../settings";
+import { textOf, type LabelSettings } from "../settings";
 import { BatchFill } from "./batch-fill/batch-fill";
 import { useRowsFileDrop } from "./batch-fill/drop-target";
 import type { BatchFillProps } from "./batch-fill/fill-state";
-import { storedText } from "./number-text";
 import { SectionTitle } from "./section-title";
 
 interface BatchPanelProps {
@@ -44,14 +43,14 @@ export function BatchPanel({
         <label class="field">
           <span>Top text rows</span>
           <textarea
-            value={storedText(settings.batchTopRows)}
+            value={textOf(settings.batchTopRows)}
             onInput={(event) => update({ batchTopRows: event.currentTarget.value })}
           />
         </label>
         <label class="field">
           <span>Bottom text rows</span>
           <textarea
-            value={storedText(settings.batchBottomRows)}
+            value={textOf(settings.batchBottomRows)}
             onInput={(event) => update({ batchBottomRows: event.currentTarget.value })}
           />
         </label>

@@ -1,6 +1,5 @@
-import type { DividerLine, LabelSettings } from "../settings";
+import { numberOr, type DividerLine, type LabelSettings } from "../settings";
 import { NumberField, Toggle } from "./fields";
-import { numberOr } from "./number-or";
 import { withDividerField } from "./state";
 
 const FIELDS: readonly { label: string; field: "x" | "y" | "width" | "thickness" }[] = [

@@ -1,7 +1,8 @@
 // Form controls of the editor panels. Every control writes on each change, not on blur.
 import type { ComponentChildren } from "preact";
 import { useLayoutEffect, useRef } from "preact/hooks";
-import { numberDisplayText, readNumberText, storedText } from "./number-text";
+import { textOf } from "../settings";
+import { numberDisplayText, readNumberText } from "./number-text";
 
 interface FieldProps {
   label: string;
@@ -29,7 +30,7 @@ export function TextField({ label, value, onText }: TextFieldProps) {
     <Field label={label}>
       <input
         type="text"
-        value={storedText(value)}
+        value={textOf(value)}
         onInput={(event) => onText(event.currentTarget.value)}
       />
     </Field>

@@ -1,4 +1,5 @@
 // How a field's text becomes the stored value and back.
+import { textOf } from "../settings";
 
 const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
 
@@ -14,13 +15,8 @@ export function readNumberText(text: string, fallback: number): number {
   return Number.isFinite(value) ? value : fallback;
 }
 
-/** The text a field shows for a stored value: nothing for a missing one. */
-export function storedText(value: unknown): string {
-  return value === undefined || value === null ? "" : String(value);
-}
-
 /** The text a number field shows for a stored value (a hand-edited file may store text). */
 export function numberDisplayText(value: unknown): string {
   if (typeof value === "number") return Number.isFinite(value) ? String(value) : "";
-  return storedText(value);
+  return textOf(value);
 }

@@ -1,7 +1,6 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { canvasHeightDots, canvasWidthDots, renderLabel } from "../render";
-import type { LabelSettings, MediaProfile } from "../settings";
-import { numberOr } from "./number-or";
+import { numberOr, type LabelSettings, type MediaProfile } from "../settings";
 import { QrWarning } from "./qr-check/qr-warning";
 
 interface PreviewColumnProps {

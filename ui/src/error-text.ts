@@ -1,6 +1,7 @@
 /**
- * The text shown for a failure: a text unchanged, an object's non-empty message, otherwise the
- * value's general text form.
+ * The text shown for a failure, after the caller's own prefix: a text unchanged (the host's
+ * commands and the bridge fail with text), an object's non-empty message, otherwise the value's
+ * general text form.
  */
 export function errorText(error: unknown): string {
   if (typeof error === "string") return error;
