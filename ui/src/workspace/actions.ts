@@ -64,42 +64,49 @@ export async function sendLabel(invoke: Invoke, prepared: LabelSettings): Promis
   return (await invoke("print_label", { request })) as PrintResult;
 }
 
-export async function testConnection(context: ActionContext, settings: LabelSettings) {
-  const { invoke, setStatus, setBusy } = context;
+/** Runs one action: busy from start to end, a failure shown after the action's own prefix. */
+async function runAction(
+  context: ActionContext,
+  failedPrefix: string,
+  action: () => Promise<void>,
+) {
+  const { setStatus, setBusy } = context;
   setBusy(true);
   try {
+    await action();
+  } catch (error) {
+    setStatus(`${failedPrefix}${errorText(error)}`);
+  } finally {
+    setBusy(false);
+  }
+}
+
+export async function testConnection(context: ActionContext, settings: LabelSettings) {
+  const { invoke, setStatus } = context;
+  await runAction(context, "Connection failed: ", async () => {
     setStatus(`Testing ${settings.printerIp}:${settings.printerPort}...`);
     const ok = await invoke("test_connection", {
       ip: settings.printerIp,
       port: Number(settings.printerPort),
     });
     setStatus(String(ok));
-  } catch (error) {
-    setStatus(`Connection failed: ${errorText(error)}`);
-  } finally {
-    setBusy(false);
-  }
+  });
 }
 
 /** Prints the label shown in the preview: `displayed` is already prepared. */
 export async function printDisplayed(context: ActionContext, displayed: LabelSettings) {
-  const { invoke, setStatus, setBusy, afterPaint = afterNextPaint } = context;
-  setBusy(true);
-  try {
+  const { invoke, setStatus, afterPaint = afterNextPaint } = context;
+  await runAction(context, "Print failed: ", async () => {
     setStatus("Rendering label for print...");
     if (paintsFirst(displayed)) await afterPaint();
     const result = await sendLabel(invoke, displayed);
     setStatus(result.message);
-  } catch (error) {
-    setStatus(`Print failed: ${errorText(error)}`);
-  } finally {
-    setBusy(false);
-  }
+  });
 }
 
 /** Prints every batch pair in row order, one after the other, stopping at the first failure. */
 export async function printAllLoaded(context: ActionContext, settings: LabelSettings) {
-  const { invoke, setStatus, setBusy, afterPaint = afterNextPaint } = context;
+  const { invoke, setStatus, afterPaint = afterNextPaint } = context;
   // Everything below works on this moment's settings; later edits touch only later actions.
   const snapshot = settings;
   const labels = batchLabels(snapshot.batchTopRows, snapshot.batchBottomRows);
@@ -107,8 +114,7 @@ export async function printAllLoaded(context: ActionContext, settings: LabelSett
     setStatus(NO_BATCH_TEXT);
     return;
   }
-  setBusy(true);
-  try {
+  await runAction(context, "Batch print failed: ", async () => {
     const count = labels.length;
     for (let i = 0; i < count; i += 1) {
       setStatus(`Printing ${i + 1} of ${count}...`);
@@ -119,9 +125,5 @@ export async function printAllLoaded(context: ActionContext, settings: LabelSett
       await sendLabel(invoke, label);
     }
     setStatus(`Batch complete: sent ${count} labels.`);
-  } catch (error) {
-    setStatus(`Batch print failed: ${errorText(error)}`);
-  } finally {
-    setBusy(false);
-  }
+  });
 }
