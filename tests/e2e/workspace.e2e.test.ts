@@ -13,6 +13,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
+import { DEFAULT_FILE_LINES } from "../../ui/src/testing/default-settings-file";
 import { lindraBinary, makeRunDirectories, startLindra, type RunningLindra } from "./rig/lindra";
 import { workspacePage } from "./rig/page";
 import { expectedBandRows, printedDots as inspectDots, scanDots as scanRows } from "./rig/printed";
@@ -28,45 +29,6 @@ const statusIs = (page: ReturnType<typeof workspacePage>, expected: string | Reg
     typeof expected === "string" ? s === expected : expected.test(s),
   );
 
-/** The default settings file, line by line; the printer address is the program's own default. */
-const DEFAULT_FILE_LINES = [
-  "autoCut=true",
-  "batchBottomRows=1\\n2",
-  "batchIndex=0",
-  "batchTopRows=32mm end mill cutter\\n5mm cutting saw",
-  "bottomPrefix=PN-T",
-  "bottomText.fontFamily=Arial",
-  "bottomText.fontSizePt=12",
-  "bottomText.fontStyle=0",
-  "bottomText.text=BIN A1",
-  "bottomText.x=18",
-  "bottomText.y=228",
-  "continuousFeedMarginDots=35",
-  "designHeightInches=1",
-  "designWidthInches=2.4",
-  "dividerLine.enabled=true",
-  "dividerLine.thickness=3",
-  "dividerLine.width=677",
-  "dividerLine.x=21",
-  "dividerLine.y=212",
-  "dpi=300",
-  "media=CONTINUOUS_62_BLACK_RED",
-  /^printerIp=\d+\.\d+\.\d+\.\d+$/,
-  "printerPort=9100",
-  "qrEnabled=true",
-  "qrSize=197",
-  "qrText=PN-TBIN A1",
-  "qrX=523",
-  "qrY=0",
-  "topPrefix=",
-  "topText.fontFamily=Arial",
-  "topText.fontSizePt=15",
-  "topText.fontStyle=1",
-  "topText.text=ITEM-001",
-  "topText.x=18",
-  "topText.y=18",
-];
-
 describe("settings file across restarts", () => {
   const dirs = makeRunDirectories();
   const settingsFile = join(dirs.config, "com.varnel.ql820", "config.properties");
@@ -81,13 +43,7 @@ describe("settings file across restarts", () => {
     let lindra: RunningLindra = await startLindra(dirs);
     try {
       const text = await waitUntil("default file", readSettings, (t) => t.endsWith("\n"));
-      const lines = text.slice(0, -1).split("\n");
-      expect(lines).toHaveLength(35);
-      DEFAULT_FILE_LINES.forEach((expected, i) =>
-        typeof expected === "string"
-          ? expect(lines[i]).toBe(expected)
-          : expect(lines[i]).toMatch(expected),
-      );
+      expect(text.slice(0, -1).split("\n")).toEqual(DEFAULT_FILE_LINES);
       const page = workspacePage(lindra.session);
       expect(await page.status()).toBe("Ready");
 

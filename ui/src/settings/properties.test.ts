@@ -1,46 +1,9 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
+import { DEFAULT_FILE_LINES } from "../testing/default-settings-file";
 import { defaultSettings, normalizeSettings, parseSettings, serializeSettings } from "./index";
 
-const DEFAULT_FILE = [
-  "autoCut=true",
-  "batchBottomRows=1\\n2",
-  "batchIndex=0",
-  "batchTopRows=32mm end mill cutter\\n5mm cutting saw",
-  "bottomPrefix=PN-T",
-  "bottomText.fontFamily=Arial",
-  "bottomText.fontSizePt=12",
-  "bottomText.fontStyle=0",
-  "bottomText.text=BIN A1",
-  "bottomText.x=18",
-  "bottomText.y=228",
-  "continuousFeedMarginDots=35",
-  "designHeightInches=1",
-  "designWidthInches=2.4",
-  "dividerLine.enabled=true",
-  "dividerLine.thickness=3",
-  "dividerLine.width=677",
-  "dividerLine.x=21",
-  "dividerLine.y=212",
-  "dpi=300",
-  "media=CONTINUOUS_62_BLACK_RED",
-  "printerIp=192.168.1.100",
-  "printerPort=9100",
-  "qrEnabled=true",
-  "qrSize=197",
-  "qrText=PN-TBIN A1",
-  "qrX=523",
-  "qrY=0",
-  "topPrefix=",
-  "topText.fontFamily=Arial",
-  "topText.fontSizePt=15",
-  "topText.fontStyle=1",
-  "topText.text=ITEM-001",
-  "topText.x=18",
-  "topText.y=18",
-]
-  .map((line) => line + "\n")
-  .join("");
+const DEFAULT_FILE = DEFAULT_FILE_LINES.map((line) => line + "\n").join("");
 
 describe("serializeSettings", () => {
   it("writes the default file", () => {
