@@ -26,12 +26,16 @@ export function batchLabels(topRows: unknown, bottomRows: unknown): BatchLabel[]
   return labels;
 }
 
+/** A stored batch index, not yet kept within the pairs: a number as it is; NaN or else 0. */
+export function batchIndexOf(value: unknown): number {
+  return typeof value === "number" && !Number.isNaN(value) ? value : 0;
+}
+
 /**
  * The raw index kept within the pairs: min(max(0, raw), max(0, count - 1)). A value that is not a
  * number counts as 0, and a fraction (only a hand-edited file holds one) is rounded down so that the
  * result always indexes a pair.
  */
 export function clampBatchIndex(raw: unknown, pairCount: number): number {
-  const index = typeof raw === "number" && !Number.isNaN(raw) ? raw : 0;
-  return Math.floor(Math.min(Math.max(0, index), Math.max(0, pairCount - 1)));
+  return Math.floor(Math.min(Math.max(0, batchIndexOf(raw)), Math.max(0, pairCount - 1)));
 }

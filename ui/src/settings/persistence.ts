@@ -2,6 +2,7 @@
 // Framework-free: the workspace injects the command call, the storage read and the timers.
 
 import { errorText } from "../error-text";
+import { batchIndexOf } from "./batch";
 import { defaultSettings } from "./defaults";
 import { parseSettings, serializeSettings } from "./properties";
 import { normalizeSettings } from "./record";
@@ -26,12 +27,6 @@ export const saveFailedStatus = (error: unknown) =>
 
 /** Calls a host command; rejects with the host's error text. */
 export type InvokeCommand = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
-
-/** The batch index a loaded record asks for: its `batchIndex`, or 0 where that is not a number. */
-export function rawBatchIndexOf(settings: LabelSettings): number {
-  const index: unknown = settings.batchIndex;
-  return typeof index === "number" && !Number.isNaN(index) ? index : 0;
-}
 
 export interface StartupDeps {
   invoke: InvokeCommand;
@@ -83,7 +78,7 @@ export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOut
   let rawBatchIndex = 0;
   const show = (record: LabelSettings) => {
     settings = record;
-    rawBatchIndex = rawBatchIndexOf(record);
+    rawBatchIndex = batchIndexOf(record.batchIndex);
     deps.onRecord?.(settings, rawBatchIndex);
   };
   try {
