@@ -30,6 +30,8 @@ APT=(apt-get -q -o "Dir::Etc::SourceList=$DIR/apt/sources.list"
   -o "APT::Sandbox::User=root")
 "${APT[@]}" update >/dev/null
 
+# The release's codename (VERSION_CODENAME), from the machine itself.
+# shellcheck source=/dev/null
 . /etc/os-release
 cd "$DIR"
 for pkg in "${PACKAGES[@]}"; do

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what Lindra needs on Debian 12: the system packages that are
-# missing (apt-get) and the npm packages (npm ci).
-# Usage: scripts/install-deps.sh run    what building and running Lindra need
-#        scripts/install-deps.sh [test] that, and every tool the tests use
+# Installs what Lindra needs on Debian 12 and is missing: system packages
+# (apt-get, as root or through sudo, only when one is missing), the Debian
+# sources of the Windows build's libraries (test set) and the npm packages
+# (npm ci, when the lock file changed). Installs nothing that is already there,
+# so on a machine that has everything it runs without root.
+# Usage: scripts/install-deps.sh [--check] run    what building and running Lindra need
+#        scripts/install-deps.sh [--check] [test] that, and every tool the tests use
+# --check installs nothing: it names what is missing and fails if anything is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,9 +17,9 @@ RUN_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libsimdjson-dev nlohmann-json3-dev zlib1g-dev
   fonts-liberation2
 )
-# Testing (scripts/test.sh): unit test and benchmark libraries, the fuzzing
-# compiler, style checkers, the X server and browsers the tests drive, and
-# the validators of the installed desktop files.
+# Testing (scripts/run-tests.sh): unit test and benchmark libraries, the
+# fuzzing compiler, style checkers, the X server and browsers the tests drive,
+# and the validators of the installed desktop files.
 TEST_PACKAGES=(
   git brotli
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format
@@ -26,11 +30,17 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64-posix dpkg-dev wine64 wine nsis
 )
 
-case "${1:-test}" in
+CHECK_ONLY=no
+if [ "${1:-}" = --check ]; then
+  CHECK_ONLY=yes
+  shift
+fi
+SET=${1:-test}
+case "$SET" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
   test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
   *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [--check] [run|test]" >&2
     exit 2
     ;;
 esac
@@ -45,14 +55,30 @@ if ! command -v node >/dev/null; then
   missing+=(nodejs npm)
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-if [ "${#missing[@]}" -gt 0 ]; then
+if [ "$CHECK_ONLY" = yes ]; then
+  if [ ! -f node_modules/.package-lock.json ]; then
+    missing+=("npm packages (npm ci)")
+  fi
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "error: missing: ${missing[*]} (scripts/install-deps.sh $SET installs them)" >&2
+    exit 1
+  fi
+elif [ "${#missing[@]}" -gt 0 ]; then
+  # Only now is root needed.
+  SUDO=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "error: missing system packages: ${missing[*]} (run scripts/install-deps.sh $SET as root to install them)" >&2
+      exit 1
+    fi
+    SUDO=(sudo)
+  fi
   echo "Installing system packages: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if ! { "${SUDO[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; }; then
+    echo "error: could not install the system packages: ${missing[*]}" >&2
+    exit 1
+  fi
 fi
 
 node_ok=$(node -e 'const [a,b]=process.versions.node.split(".").map(Number); console.log(a>20||(a===20&&b>=19)?"yes":"no")')
@@ -60,11 +86,12 @@ if [ "$node_ok" != "yes" ]; then
   echo "error: Node.js 20.19 or newer is needed (found $(node --version))" >&2
   exit 1
 fi
+[ "$CHECK_ONLY" = yes ] && exit 0
 
 # Windows cross build: the Debian sources of the libraries that have no MinGW
 # build. The WebView2 SDK comes from NuGet at configure time through the
 # machine's .NET client (dotnet), which Debian does not package.
-if [ "${1:-test}" = test ]; then
+if [ "$SET" = test ]; then
   scripts/fetch-windows-sources.sh
   if ! command -v dotnet >/dev/null; then
     echo "warning: no dotnet on this machine: lindra.exe is built without its WebView2 web view" >&2

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Lindra and starts it.
+# The README's run command: installs what building and running need and is
+# missing (scripts/install-deps.sh run), then builds Lindra (release preset)
+# and starts it from the working tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run

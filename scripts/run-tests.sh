@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: host unit tests (CTest), style,
+# interface unit and browser tests (Vitest, Chromium), end-to-end tests of the
+# real program under Xvfb (WebKitWebDriver), the Debian package installed into
+# a fresh root, the Windows build under Wine, and a bounded fuzzing run.
+# Installs nothing and needs no root: when a tool is missing it says so in one
+# line (scripts/install-deps.sh test installs them). Ends with one
+# "N passed, N failed" line.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+ROOT=$(pwd)
+RESULTS="$ROOT/build/test-results"
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+failed_stages=()
+
+stage() { echo; echo "=== $* ==="; }
+
+scripts/install-deps.sh --check test || { echo "0 passed, 1 failed"; exit 1; }
+rm -rf "$RESULTS" && mkdir -p "$RESULTS"
+
+stage "Build (ci preset)"
+if ! { cmake --preset ci >/dev/null && cmake --build --preset ci; }; then
+  echo "error: build failed" >&2
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+stage "Style (clang-format, ESLint, Prettier)"
+{
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror &&
+    (cd ui && npx eslint .) &&
+    npx prettier --check .
+} || failed_stages+=("style")
+
+stage "Host unit tests (CTest)"
+ctest --preset ci --output-junit "$RESULTS/ctest.xml" -j2 || failed_stages+=("ctest")
+
+stage "Interface unit tests (Vitest, node)"
+(cd ui && npx vitest run --project unit --reporter=default --reporter=json \
+  --outputFile.json="$RESULTS/vitest-unit.json") || failed_stages+=("vitest unit")
+
+stage "Interface browser tests (Vitest, Chromium)"
+(cd ui && npx vitest run --project browser --reporter=default --reporter=json \
+  --outputFile.json="$RESULTS/vitest-browser.json") || failed_stages+=("vitest browser")
+
+stage "Debian package (release build)"
+LINDRA_DEB=""
+if scripts/package.sh -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist"; then
+  LINDRA_DEB=$(ls "$ROOT"/build/package/lindra_*.deb)
+else
+  failed_stages+=("package")
+fi
+
+stage "End-to-end tests (lindra under Xvfb via WebKitWebDriver; the installed package)"
+if [ -x tests/e2e/run.sh ]; then
+  LINDRA_BIN="$ROOT/build/ci/lindra" LINDRA_BUILD_DIR="$ROOT/build/ci" LINDRA_DEB="$LINDRA_DEB" \
+    E2E_JSON="$RESULTS/vitest-e2e.json" tests/e2e/run.sh || failed_stages+=("e2e")
+fi
+
+stage "Windows build and tests (MinGW-w64 cross build, Wine)"
+if { cmake --preset windows -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist" >/dev/null &&
+     cmake --build --preset windows; }; then
+  # GoogleTest writes its cases itself (a Wine path to the results folder).
+  GTEST_OUTPUT="xml:Z:$RESULTS/gtest-windows.xml" ctest --preset windows -R lindra_host_tests_windows ||
+    failed_stages+=("windows host tests")
+  ctest --preset windows -R lindra_missing_runtime --output-junit "$RESULTS/missing-runtime.xml" ||
+    failed_stages+=("windows missing runtime")
+else
+  failed_stages+=("windows build")
+fi
+
+stage "Fuzzing (${FUZZ_SECONDS}s per target)"
+if [ -x host/fuzz/run.sh ]; then
+  if cmake --preset fuzz -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist" >/dev/null &&
+     cmake --build --preset fuzz; then
+    host/fuzz/run.sh build/fuzz "$FUZZ_SECONDS" "$RESULTS/fuzz.txt" || failed_stages+=("fuzz")
+  else
+    failed_stages+=("fuzz build")
+  fi
+fi
+
+stage "Summary"
+node scripts/summarize-results.mjs "$RESULTS" "${failed_stages[@]}"
