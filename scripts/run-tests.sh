@@ -25,10 +25,11 @@ if ! { cmake --preset ci >/dev/null && cmake --build --preset ci; }; then
   exit 1
 fi
 
-stage "Style (clang-format, ESLint, Prettier)"
+stage "Style and types (clang-format, ESLint, tsc, Prettier)"
 {
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror &&
     (cd ui && npx eslint .) &&
+    npx eslint tests/e2e bench && npx tsc -p tsconfig.json &&
     npx prettier --check .
 } || failed_stages+=("style")
 

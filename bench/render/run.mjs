@@ -27,7 +27,9 @@ const server = await createServer({
   },
 });
 await server.listen();
-const { port } = server.httpServer.address();
+const address = server.httpServer?.address();
+if (!address || typeof address === "string") throw new Error("Vite is not listening on a TCP port");
+const { port } = address;
 
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",

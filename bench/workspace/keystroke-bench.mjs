@@ -5,27 +5,20 @@
 // may include the browser painting in between).
 import { startPageBench } from "./serve-dist.mjs";
 
-// Runs in the page before its scripts: a host bridge that stores nothing and a timer per key.
+// Runs in the page before its scripts, after serve-dist.mjs's stand-in host: a timer per key.
 function instrument() {
-  window.hostBridge = {
-    invoke: (command) => Promise.resolve(command === "load_config" ? null : "ok"),
-  };
+  /** @type {KeystrokeSample[]} */
   const samples = [];
   let redraws = 0;
   let keyAt = 0;
-  let drawnAt = 0;
-  // The frame is the last layer of every label, so its stroke ends the redraw.
-  const stroke = CanvasRenderingContext2D.prototype.stroke;
-  CanvasRenderingContext2D.prototype.stroke = function (...args) {
-    stroke.apply(this, args);
-    if (this.canvas.classList.contains("label-canvas")) drawnAt = performance.now();
-  };
-  const width = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, "width");
+  const { set: setWidth, ...width } =
+    Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, "width") ?? {};
+  if (!setWidth) throw new Error("the canvas width has no setter");
   Object.defineProperty(HTMLCanvasElement.prototype, "width", {
     ...width,
     set(value) {
       if (this.classList.contains("label-canvas")) redraws += 1;
-      width.set.call(this, value);
+      setWidth.call(this, value);
     },
   });
   document.addEventListener("keydown", () => (keyAt = performance.now()), true);
@@ -38,7 +31,7 @@ function instrument() {
       // Delivered after the input task and its microtasks, Preact's render among them.
       channel.port1.onmessage = () =>
         samples.push({
-          toDrawn: drawnAt - keyAt,
+          toDrawn: window.labelDrawnAt - keyAt,
           toTaskEnd: performance.now() - keyAt,
           redrew: redraws > before,
         });
@@ -50,22 +43,20 @@ function instrument() {
 }
 
 const TEXT = "PN-T 32mm end mill cutter with long shank";
-const { server, browser, close } = await startPageBench();
+const { openWorkspace, close } = await startPageBench();
 try {
-  const page = await browser.newPage({ viewport: { width: 1220, height: 780 } });
-  await page.addInitScript(instrument);
-  await page.goto(server.url);
-  await page.waitForSelector("canvas.label-canvas");
+  const page = await openWorkspace(instrument);
   const results = [];
+  /** @param {string} section @param {string} caption */
   const fieldIn = (section, caption) => async () => {
     await page.click(`.nav-item:has-text("${section}")`);
     return page.locator(`.field:has(> span:text-is("${caption}")) input`);
   };
-  const cases = [
+  const cases = /** @type {const} */ ([
     ["Top Text / Prefix (headline refitted)", fieldIn("Top Text", "Prefix")],
     ["Bottom Text / Prefix (headline, QR, bottom line)", fieldIn("Bottom Text", "Prefix")],
     ["Printer / Label width (number field)", fieldIn("Printer", "Label width")],
-  ];
+  ]);
   for (const [name, locate] of cases) {
     const input = await locate();
     await input.click();
@@ -75,7 +66,9 @@ try {
     await page.waitForTimeout(50);
     const samples = await page.evaluate(() => window.__keystrokeSamples.slice());
     const redrawn = samples.filter((s) => s.redrew);
+    /** @param {"toDrawn" | "toTaskEnd"} key */
     const sorted = (key) => redrawn.map((s) => s[key]).sort((a, b) => a - b);
+    /** @param {number[]} ms @param {number} q */
     const pick = (ms, q) => ms[Math.min(ms.length - 1, Math.floor(q * ms.length))].toFixed(2);
     const drawn = sorted("toDrawn");
     const taskEnd = sorted("toTaskEnd");

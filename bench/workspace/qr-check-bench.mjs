@@ -7,12 +7,11 @@
 // modes alternate round by round; the ratio compares them.
 import { startPageBench } from "./serve-dist.mjs";
 
-// Runs in the page before its scripts. The check is the page's only idle callback: timing the
-// callbacks times the check, and dropping them holds the check back.
+// Runs in the page before its scripts, after serve-dist.mjs's stand-in host. The check is the
+// page's only idle callback: timing the callbacks times the check, and dropping them holds the
+// check back.
 function instrument() {
-  window.hostBridge = {
-    invoke: (command) => Promise.resolve(command === "load_config" ? null : "ok"),
-  };
+  /** @type {QrCheckBench} */
   const bench = { checkOn: true, checkMs: [], samples: [] };
   window.__bench = bench;
   const idle = window.requestIdleCallback.bind(window);
@@ -24,18 +23,12 @@ function instrument() {
       bench.checkMs.push(performance.now() - start);
     }, options);
   let keyStamp = 0;
-  let drawnAt = 0;
-  const stroke = CanvasRenderingContext2D.prototype.stroke;
-  CanvasRenderingContext2D.prototype.stroke = function (...args) {
-    stroke.apply(this, args);
-    if (this.canvas.classList.contains("label-canvas")) drawnAt = performance.now();
-  };
   document.addEventListener("keydown", (event) => (keyStamp = event.timeStamp), true);
   document.addEventListener(
     "input",
     () => {
       const channel = new MessageChannel();
-      channel.port1.onmessage = () => bench.samples.push(drawnAt - keyStamp);
+      channel.port1.onmessage = () => bench.samples.push(window.labelDrawnAt - keyStamp);
       channel.port2.postMessage(0);
     },
     true,
@@ -47,20 +40,20 @@ const KEYS_PER_ROUND = 24;
 // Pauses between keys (ms): quick runs, and pauses that let the check start just before a key.
 const GAPS = [60, 90, 120, 310, 330, 350, 380, 450];
 
-const { server, browser, close } = await startPageBench();
+const { openWorkspace, close } = await startPageBench();
 try {
-  const page = await browser.newPage({ viewport: { width: 1220, height: 780 } });
-  await page.addInitScript(instrument);
-  await page.goto(server.url);
-  await page.waitForSelector("canvas.label-canvas");
+  const page = await openWorkspace(instrument);
   // A square well inside the label, so that every check decodes the symbol in full.
   await page.click('.nav-item:has-text("QR Code")');
   await page.locator('.field:has(> span:text-is("X dots")) input').fill("500");
+  /** @param {number[]} values */
   const stats = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
+    /** @param {number} q */
     const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
     return { n: sorted.length, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
   };
+  /** @param {string} name @param {ReturnType<typeof stats>} s */
   const row = (name, s) => ({
     case: name,
     samples: s.n,
@@ -75,6 +68,7 @@ try {
     await page.click(`.nav-item:has-text("${section}")`);
     const prefix = page.locator('.field:has(> span:text-is("Prefix")) input');
     await prefix.click();
+    /** @type {{ on: number[], off: number[] }} */
     const results = { on: [], off: [] };
     await page.evaluate(() => (window.__bench.checkMs.length = 0));
     let gap = 0;
