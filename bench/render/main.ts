@@ -25,6 +25,13 @@ interface Figure {
   p90Ms: number;
 }
 
+declare global {
+  interface Window {
+    /** Left for run.mjs once every figure is taken; png is the label drawn, as a data URL. */
+    benchResults?: { figures: Figure[]; png: string; differences: string[] };
+  }
+}
+
 function time(name: string, runs: number, body: () => void): Figure {
   for (let i = 0; i < 10; i++) body(); // warm-up
   const samples: number[] = [];
@@ -151,7 +158,7 @@ async function run(): Promise<void> {
   renderLabel(canvas, new URLSearchParams(location.search).has("worst") ? worst : defaults);
   const png = canvas.toDataURL("image/png");
   document.getElementById("out")!.textContent = JSON.stringify(figures, null, 2);
-  (window as unknown as { benchResults: unknown }).benchResults = { figures, png, differences };
+  window.benchResults = { figures, png, differences };
 }
 
 // Started after the load event so that the page counts as loaded while the figures are taken.

@@ -42,7 +42,9 @@ try {
     { timeout: 120_000 },
   );
   const handle = await page.waitForFunction(() => window.benchResults, null, { timeout: 120_000 });
-  const { figures, png, differences } = await handle.jsonValue();
+  const results = await handle.jsonValue();
+  if (!results) throw new Error("the page left no figures"); // waitForFunction waits for them
+  const { figures, png, differences } = results;
   for (const f of figures) {
     console.log(
       `${f.name.padEnd(36)} median ${f.medianMs.toFixed(3)} ms   p90 ${f.p90Ms.toFixed(3)} ms   (${f.runs} runs)`,
