@@ -56,8 +56,7 @@ async function main() {
   try {
     const session = lindra.session;
     const page = workspacePage(session);
-    await page.fill("Printer IP", "127.0.0.1");
-    await page.fill("Raw TCP port", String(printer.port));
+    await page.usePrinter(printer.port);
     await session.execute<void>(INSTRUMENT);
     const rows: Record<string, number>[] = [];
     for (let i = 1; i <= ROUNDS; i += 1) {

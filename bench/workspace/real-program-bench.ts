@@ -47,8 +47,7 @@ async function printDisplayedFigures(session: WebDriverSession, rounds: number) 
   const printer = await startStandin();
   try {
     const page = workspacePage(session);
-    await page.fill("Printer IP", "127.0.0.1");
-    await page.fill("Raw TCP port", String(printer.port));
+    await page.usePrinter(printer.port);
     const latencies: number[] = [];
     for (let i = 1; i <= rounds; i += 1) {
       // A click while the page still handles the previous answer (busy) would be ignored.
@@ -79,8 +78,7 @@ async function batchFigures(session: WebDriverSession, rows: number) {
   const printer = await startStandin();
   try {
     const page = workspacePage(session);
-    await page.fill("Printer IP", "127.0.0.1");
-    await page.fill("Raw TCP port", String(printer.port));
+    await page.usePrinter(printer.port);
     await session.execute<void>(
       `[...document.querySelectorAll(".nav-item")].find((b) => b.textContent === "Batch").click();`,
     );

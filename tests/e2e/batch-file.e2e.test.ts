@@ -41,8 +41,7 @@ describe.runIf(canPrint)("batch rows from a chosen CSV file", () => {
   it("fills the rows from the file and prints one label per row", async () => {
     const page = workspacePage(lindra.session);
     await waitUntil("ready", page.status, (s) => s === "Ready");
-    await page.fill("Printer IP", "127.0.0.1");
-    await page.fill("Raw TCP port", String(printer.port));
+    await page.usePrinter(printer.port);
     await page.click("Batch");
     await lindra.session.execute(
       `[...document.querySelectorAll(".toggle-row")]

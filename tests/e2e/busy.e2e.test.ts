@@ -97,8 +97,7 @@ describe.runIf(standinAvailable() && hasDesktopTools)(
       const printer = await startStandin("never-accept");
       try {
         const page = workspacePage(lindra.session);
-        await page.fill("Printer IP", "127.0.0.1");
-        await page.fill("Raw TCP port", String(printer.port));
+        await page.usePrinter(printer.port);
         await expect.poll(page.pill).toBe(`127.0.0.1:${printer.port}`);
         const statuses = await recordStatuses();
         const [window] = await windowsTitled(lindra.display, "Lindra");

@@ -5,6 +5,18 @@ import { type WebDriverSession } from "./webdriver";
 /** Page actions through WebDriver script execution, by caption and button text. */
 export function workspacePage(session: WebDriverSession) {
   const run = <T>(body: string, ...args: unknown[]) => session.execute<T>(body, args);
+  /** Types a whole value into the control under a caption, as one input event. */
+  const fill = (caption: string, value: string) =>
+    run<void>(
+      `const field = [...document.querySelectorAll(".field")]
+         .find((f) => f.querySelector("span").textContent === arguments[0]);
+       if (!field) throw new Error("no field " + arguments[0]);
+       const input = field.querySelector("input, textarea");
+       input.value = arguments[1];
+       input.dispatchEvent(new Event("input", { bubbles: true }));`,
+      caption,
+      value,
+    );
   return {
     // The page may still be starting: no status bar yet reads as an empty status.
     status: () => run<string>("return document.querySelector('.status-bar')?.textContent ?? ''"),
@@ -16,18 +28,12 @@ export function workspacePage(session: WebDriverSession) {
          b.click();`,
         text,
       ),
-    /** Types a whole value into the control under a caption, as one input event. */
-    fill: (caption: string, value: string) =>
-      run<void>(
-        `const field = [...document.querySelectorAll(".field")]
-           .find((f) => f.querySelector("span").textContent === arguments[0]);
-         if (!field) throw new Error("no field " + arguments[0]);
-         const input = field.querySelector("input, textarea");
-         input.value = arguments[1];
-         input.dispatchEvent(new Event("input", { bubbles: true }));`,
-        caption,
-        value,
-      ),
+    fill,
+    /** Points the printer settings at a printer on loopback (a stand-in) at `port`. */
+    usePrinter: async (port: number) => {
+      await fill("Printer IP", "127.0.0.1");
+      await fill("Raw TCP port", String(port));
+    },
     /** The preview's pixels as one character per dot: "1" where the printer makes a dot. */
     previewDots: () =>
       run<{ width: number; height: number; dots: string }>(
