@@ -29,7 +29,7 @@ stage "Style and types (clang-format, ESLint, tsc, Prettier)"
 {
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror &&
     (cd ui && npx eslint .) &&
-    npx eslint tests/e2e bench && npx tsc -p tsconfig.json &&
+    npx eslint . && npx tsc -p tsconfig.json &&
     npx prettier --check .
 } || failed_stages+=("style")
 

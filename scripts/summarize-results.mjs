@@ -9,10 +9,12 @@ let passed = 0;
 let failed = 0;
 let skipped = 0;
 
+/** @param {string} path */
 function readJunit(path) {
   const xml = readFileSync(path, "utf8");
   const suite = /<testsuite\b[^>]*>/.exec(xml);
   if (!suite) return;
+  /** @param {string} name */
   const attr = (name) => Number(new RegExp(`\\b${name}="(\\d+)"`).exec(suite[0])?.[1] ?? 0);
   const total = attr("tests");
   const bad = attr("failures") + attr("errors");
@@ -23,10 +25,12 @@ function readJunit(path) {
 }
 
 // GoogleTest's own XML: the totals stand on its <testsuites> root.
+/** @param {string} path */
 function readGtest(path) {
   const xml = readFileSync(path, "utf8");
   const root = /<testsuites\b[^>]*>/.exec(xml);
   if (!root) return;
+  /** @param {string} name */
   const attr = (name) => Number(new RegExp(`\\b${name}="(\\d+)"`).exec(root[0])?.[1] ?? 0);
   const skip = attr("disabled") + attr("skipped");
   const bad = attr("failures") + attr("errors");
@@ -35,6 +39,7 @@ function readGtest(path) {
   skipped += skip;
 }
 
+/** @param {string} path */
 function readVitest(path) {
   const report = JSON.parse(readFileSync(path, "utf8"));
   passed += report.numPassedTests ?? 0;
@@ -42,6 +47,7 @@ function readVitest(path) {
   skipped += (report.numPendingTests ?? 0) + (report.numTodoTests ?? 0);
 }
 
+/** @param {string} path */
 function readFuzz(path) {
   for (const line of readFileSync(path, "utf8").split("\n")) {
     if (line.startsWith("PASS ")) passed += 1;
@@ -49,7 +55,7 @@ function readFuzz(path) {
   }
 }
 
-const readers = [
+const readers = /** @type {const} */ ([
   ["ctest.xml", readJunit],
   // Windows: the host suite's cases under Wine, and the missing-runtime test.
   ["gtest-windows.xml", readGtest],
@@ -58,14 +64,14 @@ const readers = [
   ["vitest-browser.json", readVitest],
   ["vitest-e2e.json", readVitest],
   ["fuzz.txt", readFuzz],
-];
+]);
 for (const [file, read] of readers) {
   const path = join(dir, file);
   if (existsSync(path)) {
     try {
       read(path);
     } catch (error) {
-      console.log(`could not read ${file}: ${error.message}`);
+      console.log(`could not read ${file}: ${error instanceof Error ? error.message : error}`);
       failed += 1;
     }
   }
