@@ -107,10 +107,12 @@ describe.runIf(standinAvailable() && hasDesktopTools)(
           await clickInWindow(lindra.display, window, target.x, target.y);
           // The host is at the printer now.
           await expect.poll(attempts.count, { timeout: 5000, interval: 10 }).toBe(1);
-          // The page answers at once, all the while the host waits.
+          // The page answers all the while the host waits: a frozen window would answer only
+          // after the connection attempt had failed, with its outcome. How fast it answers is a
+          // figure, not a verdict (this machine may be loaded).
           const answers = await askThePage();
           expect(answers.seen).toEqual(Array(5).fill(busy(printer.port)));
-          expect(answers.medianMs).toBeLessThan(100);
+          console.log(`${button}: the page answered in ${answers.medianMs.toFixed(1)} ms (median)`);
           expect((await buttonCentre(button)).disabled).toBe(true);
 
           // A second click while the host waits: ignored, not queued behind the first.

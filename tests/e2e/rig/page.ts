@@ -1,22 +1,30 @@
 // Workspace page actions through WebDriver script execution, shared by the end-to-end tests and
 // the benchmarks that drive the real program.
+import { waitUntil } from "./wait";
 import { type WebDriverSession } from "./webdriver";
 
 /** Page actions through WebDriver script execution, by caption and button text. */
 export function workspacePage(session: WebDriverSession) {
   const run = <T>(body: string, ...args: unknown[]) => session.execute<T>(body, args);
-  /** Types a whole value into the control under a caption, as one input event. */
-  const fill = (caption: string, value: string) =>
-    run<void>(
-      `const field = [...document.querySelectorAll(".field")]
-         .find((f) => f.querySelector("span").textContent === arguments[0]);
-       if (!field) throw new Error("no field " + arguments[0]);
-       const input = field.querySelector("input, textarea");
-       input.value = arguments[1];
-       input.dispatchEvent(new Event("input", { bubbles: true }));`,
-      caption,
-      value,
-    );
+  /**
+   * Types a whole value into the control under a caption, as one input event. Just after start the
+   * page may not have built its fields yet: it waits for the field for up to 15 s.
+   */
+  const fill = async (caption: string, value: string) => {
+    const typed = () =>
+      run<boolean>(
+        `const field = [...document.querySelectorAll(".field")]
+           .find((f) => f.querySelector("span")?.textContent === arguments[0]);
+         if (!field) return false;
+         const input = field.querySelector("input, textarea");
+         input.value = arguments[1];
+         input.dispatchEvent(new Event("input", { bubbles: true }));
+         return true;`,
+        caption,
+        value,
+      );
+    await waitUntil(`field ${caption}`, typed, (found) => found);
+  };
   return {
     // The page may still be starting: no status bar yet reads as an empty status.
     status: () => run<string>("return document.querySelector('.status-bar')?.textContent ?? ''"),
