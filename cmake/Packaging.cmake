@@ -23,9 +23,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
          "connection test. Settings are kept per user in\n"
          "~/.config/com.varnel.ql820/config.properties.")
   # Runtime libraries come from what the program links (dpkg-shlibdeps); the
-  # labels are laid out with Liberation Sans, which Debian ships separately.
+  # labels are laid out with Liberation Sans and the interface is set in Inter,
+  # which Debian ships separately (a missing interface font also slows the
+  # first drawing of the window).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-inter")
 endif()
 
 include(CPack)
