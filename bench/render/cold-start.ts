@@ -4,15 +4,26 @@
 // finished preview on the screen, is startup-bench's (bench/README.md).
 // From the repository root, with an optimised build:
 //   LINDRA_BIN=build/<dir>/lindra npx vite-node bench/render/cold-start.ts [runs]
+// or several builds, run interleaved (the order reversed every other round) for a fair comparison:
+//   npx vite-node bench/render/cold-start.ts [runs] old=/tmp/lindra-old new=build/ci/lindra
 import { startLindra } from "../../tests/e2e/rig/lindra";
 
-const runs = Number(process.argv[2] ?? 7);
+const args = process.argv.slice(2);
+const runs = Number(args.find((a) => /^\d+$/.test(a)) ?? 7);
+const named = args.filter((a) => a.includes("=")).map((a) => a.split(/=(.*)/s, 2));
+const programs = named.length > 0 ? named : [[process.env.LINDRA_BIN ?? "lindra", undefined]];
 const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
-const figures = new Map<string, number[]>();
-const add = (name: string, ms: number) => figures.set(name, [...(figures.get(name) ?? []), ms]);
+// Per program: mark name -> one figure per run.
+const figures = new Map<string, Map<string, number[]>>();
+const add = (program: string, name: string, ms: number) => {
+  const marks = figures.get(program) ?? new Map<string, number[]>();
+  figures.set(program, marks);
+  marks.set(name, [...(marks.get(name) ?? []), ms]);
+};
 
-for (let i = 0; i < runs; i++) {
+async function measure(program: string, binary: string | undefined) {
+  if (binary !== undefined) process.env.LINDRA_BIN = binary;
   const lindra = await startLindra();
   try {
     const marks = await lindra.session.executeAsync<[string, number][]>(
@@ -25,23 +36,30 @@ for (let i = 0; i < runs; i++) {
     );
     const at = new Map(marks);
     const start = at.get("lindra-script-start");
-    add("navigation start -> first paint", at.get("first paint")!);
+    add(program, "navigation start -> first paint", at.get("first paint")!);
     if (start !== undefined) {
-      add("navigation start -> lindra-script-start", start);
-      add("script start -> first paint", at.get("first paint")! - start);
+      add(program, "navigation start -> lindra-script-start", start);
+      add(program, "script start -> first paint", at.get("first paint")! - start);
       for (const [name, t] of marks)
         if (name !== "lindra-script-start" && name !== "first paint")
-          add(`script start -> ${name}`, t - start);
+          add(program, `script start -> ${name}`, t - start);
     }
-    process.stderr.write(
-      `run ${i + 1}: ${[...figures].map(([n, v]) => `${n} ${v.at(-1)!.toFixed(0)}`).join("; ")}\n`,
-    );
+    const shown = [...figures.get(program)!].map(([n, v]) => `${n} ${v.at(-1)!.toFixed(0)}`);
+    process.stderr.write(`${program}: ${shown.join("; ")}\n`);
   } finally {
     await lindra.stop();
   }
 }
-console.log(`Page start-up marks of ${process.env.LINDRA_BIN}, medians of ${runs} cold runs:`);
-for (const [name, values] of figures)
-  console.log(
-    `${name.padEnd(48)} ${median(values).toFixed(1).padStart(8)} ms   (${values.map((v) => v.toFixed(0)).join(", ")})`,
-  );
+
+for (let i = 0; i < runs; i++) {
+  const order = i % 2 === 0 ? programs : [...programs].reverse();
+  for (const [program, binary] of order) await measure(program, binary);
+}
+console.log(`Page start-up marks, medians of ${runs} cold runs each:`);
+for (const [program, marks] of figures) {
+  console.log(program);
+  for (const [name, values] of marks)
+    console.log(
+      `  ${name.padEnd(46)} ${median(values).toFixed(1).padStart(8)} ms   (${values.map((v) => v.toFixed(0)).join(", ")})`,
+    );
+}

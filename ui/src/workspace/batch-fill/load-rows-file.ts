@@ -1,8 +1,10 @@
 // Reads a chosen or dropped file into row text for the two row areas.
 import type { RowsResult } from "./numbered-run";
-import { decodeRowsFile, MAX_FILE_BYTES, rowsFileKind, rowsFromText } from "./rows-file";
 
 export async function loadRowsFile(file: File, skipHeader: boolean): Promise<RowsResult> {
+  // The file reader and its CSV parser are needed only here, so the start-up does not evaluate them.
+  const { decodeRowsFile, MAX_FILE_BYTES, rowsFileKind, rowsFromText } =
+    await import("./rows-file");
   const kind = rowsFileKind(file.name);
   if (!kind) return { ok: false, error: `${file.name} is not a .csv or .tsv file.` };
   if (file.size > MAX_FILE_BYTES) {
