@@ -7,6 +7,7 @@ import {
   normalizeSettings,
   prepareLabel,
 } from "./index";
+import { sameValue } from "./safe-record";
 
 describe("media table", () => {
   it("holds the four rolls in order", () => {
@@ -139,5 +140,27 @@ describe("prepareLabel", () => {
     expect(prepared.topText.text).toBe("");
     expect(prepared.bottomText.text).toBe("BIN A1");
     expect(prepared.qrText).toBe("BIN A1");
+  });
+});
+
+describe("sameValue", () => {
+  it.each([
+    [
+      "equal records in another key order",
+      { a: 1, b: { c: [1, "x"] } },
+      { b: { c: [1, "x"] }, a: 1 },
+      true,
+    ],
+    ["NaN and NaN", { n: NaN }, { n: NaN }, true],
+    ["a number and its text", { n: 1 }, { n: "1" }, false],
+    ["0 and -0", [0], [-0], false],
+    ["null and NaN, alike in JSON", { n: null }, { n: NaN }, false],
+    ["a key more on one side", { a: 1 }, { a: 1, b: 2 }, false],
+    ["an inherited key", { constructor: 1 }, { other: 1 }, false],
+    ["a list and a record with its indices", [1], { 0: 1 }, false],
+    ["lists of another length", [1, 2], [1], false],
+  ])("%s", (_case, a, b, same) => {
+    expect(sameValue(a, b)).toBe(same);
+    expect(sameValue(b, a)).toBe(same);
   });
 });

@@ -31,3 +31,20 @@ export function copyValue(value: unknown): unknown {
   }
   return value;
 }
+
+const hasOwn = Object.prototype.hasOwnProperty;
+
+/**
+ * Whether two values read from outside hold the same content: lists item by item, records key by
+ * key (in any order), everything else by `Object.is` (so NaN equals NaN, and 0 differs from -0).
+ */
+export function sameValue(a: unknown, b: unknown): boolean {
+  if (Object.is(a, b)) return true;
+  if (Array.isArray(a)) {
+    return Array.isArray(b) && a.length === b.length && a.every((item, i) => sameValue(item, b[i]));
+  }
+  if (!isRecord(a) || !isRecord(b)) return false;
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => hasOwn.call(b, key) && sameValue(a[key], b[key]));
+}

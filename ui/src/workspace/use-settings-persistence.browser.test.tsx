@@ -1,7 +1,7 @@
 // Start-up load, the move from the old web storage entry, and the 150 ms autosave as the workspace
 // drives them.
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { defaultSettings } from "../settings";
+import { defaultSettings, type LabelSettings } from "../settings";
 import { serializeSettings } from "../settings/properties";
 import {
   click,
@@ -50,6 +50,21 @@ describe("start-up load", () => {
     expect(text(".connection-pill")).toBe("127.0.0.1:9100");
     await vi.waitFor(() => expect(saves(bridge)).toHaveLength(1));
     expect(saves(bridge)[0].args.contents).toBe(file);
+  });
+
+  test.each([
+    ["holds the record on display draws the preview once", () => {}, 1],
+    ["differs draws the preview again", (s: LabelSettings) => (s.topText.text = "LOADED"), 2],
+  ])("a settings file that %s", async (_case, change, draws) => {
+    const widthSet = vi.spyOn(HTMLCanvasElement.prototype, "width", "set");
+    try {
+      const bridge = new RecordingBridge({ load_config: () => fileWith(change) });
+      await mountWorkspace(bridge, storageWith(null));
+      expect(statusText()).toBe("Loaded settings from config.properties");
+      expect(widthSet).toHaveBeenCalledTimes(draws);
+    } finally {
+      widthSet.mockRestore();
+    }
   });
 
   test.each([

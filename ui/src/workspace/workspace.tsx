@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { invokeCommand } from "../bridge";
 import { defaultSettings, type LabelSettings, type TextSpec } from "../settings";
+import { sameValue } from "../settings/safe-record";
 import {
   printAllLoaded,
   printDisplayed,
@@ -60,7 +61,9 @@ export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
     settings,
     clampedIndex,
     onLoaded: (loaded, index) => {
-      setSettings(loaded);
+      // A file that holds the record already on display (the usual start) keeps it, so the page
+      // and the preview are not built a second time.
+      setSettings((current) => (sameValue(current, loaded) ? current : loaded));
       setBatchIndex(index);
     },
     status,
