@@ -17,6 +17,11 @@ struct Rgba {
 // Share of the pixel (x, y) inside a rounded rectangle, from 4 x 4 samples.
 double roundedRectCoverage(int x, int y, double left, double top, double right, double bottom,
                            double radius) {
+  // A pixel wholly inside the rectangle's straight-edged cross has every sample inside: no need to
+  // test them one by one (most pixels are such, and the icon is drawn at every start).
+  const bool inColumn = x >= left + radius && x + 1 <= right - radius && y >= top && y + 1 <= bottom;
+  const bool inRow = y >= top + radius && y + 1 <= bottom - radius && x >= left && x + 1 <= right;
+  if (inColumn || inRow) return 1.0;
   int inside = 0;
   for (int sy = 0; sy < 4; ++sy) {
     for (int sx = 0; sx < 4; ++sx) {
