@@ -10,8 +10,15 @@ import { startLindra } from "../../tests/e2e/rig/lindra";
 
 const args = process.argv.slice(2);
 const runs = Number(args.find((a) => /^\d+$/.test(a)) ?? 7);
-const named = args.filter((a) => a.includes("=")).map((a) => a.split(/=(.*)/s, 2));
-const programs = named.length > 0 ? named : [[process.env.LINDRA_BIN ?? "lindra", undefined]];
+// [name, binary]; no binary: LINDRA_BIN as it stands.
+const named = args
+  .filter((a) => a.includes("="))
+  .map((a): [string, string | undefined] => [
+    a.slice(0, a.indexOf("=")),
+    a.slice(a.indexOf("=") + 1),
+  ]);
+const programs: [string, string | undefined][] =
+  named.length > 0 ? named : [[process.env.LINDRA_BIN ?? "lindra", undefined]];
 const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 // Per program: mark name -> one figure per run.
