@@ -8,8 +8,8 @@ install(TARGETS lindra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # The desktop file's name, the icon's name, the window class and the
-  # per-user settings directory all carry the application identifier.
-  set(LINDRA_APP_ID com.varnel.ql820)
+  # per-user settings directory all carry the application identifier
+  # (LINDRA_APP_ID, set in CMakeLists.txt).
   set(LINDRA_EXECUTABLE lindra)
   set(LINDRA_RELEASE_DATE 2026-12-14)
   # The README states no licence.
@@ -29,9 +29,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   endif()
 
   set(LINDRA_DESKTOP_DIR ${CMAKE_BINARY_DIR}/desktop)
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/com.varnel.ql820.desktop.in
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/app.desktop.in
                  ${LINDRA_DESKTOP_DIR}/${LINDRA_APP_ID}.desktop @ONLY)
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/com.varnel.ql820.metainfo.xml.in
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/app.metainfo.xml.in
                  ${LINDRA_DESKTOP_DIR}/${LINDRA_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${LINDRA_DESKTOP_DIR}/${LINDRA_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -43,7 +43,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_executable(lindra-icon ${CMAKE_SOURCE_DIR}/host/icon/write_icon_png.cpp
                              ${CMAKE_SOURCE_DIR}/host/platform/app_icon.cpp)
   target_include_directories(lindra-icon PRIVATE ${CMAKE_SOURCE_DIR}/host)
-  target_link_libraries(lindra-icon PRIVATE PkgConfig::PIXBUF)
+  target_link_libraries(lindra-icon PRIVATE PkgConfig::PIXBUF lindra_warnings)
 
   set(LINDRA_ICON_FILES)
   foreach(size 256 128 64 48)

@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_NAME lindra)
 set(CPACK_PACKAGE_VENDOR "Varnel")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Design and print identification labels on a Brother QL-820")
-set(CPACK_PACKAGE_CONTACT "Lindra maintainers <maintainers@users.noreply.c-seed-f172acda.example>")
+set(CPACK_PACKAGE_CONTACT "${LINDRA_PRODUCT_NAME} maintainers <maintainers@users.noreply.c-seed-f172acda.example>")
 set(CPACK_STRIP_FILES ON)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -16,12 +16,12 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # CPack puts the summary above this as the description's first line.
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-         "Lindra designs and prints small identification labels, such as item codes\n"
+         "${LINDRA_PRODUCT_NAME} designs and prints small identification labels, such as item codes\n"
          "and storage-bin names, on a Brother QL-820 label printer on the local\n"
          "network: a top and a bottom text, a headline, a QR code, a divider and a\n"
          "frame, with a live preview at printer resolution, batch printing and a\n"
          "connection test. Settings are kept per user in\n"
-         "~/.config/com.varnel.ql820/config.properties.")
+         "~/.config/${LINDRA_APP_ID}/config.properties.")
   # Runtime libraries come from what the program links (dpkg-shlibdeps); the
   # labels are laid out with Liberation Sans and the interface is set in Inter,
   # which Debian ships separately (a missing interface font also slows the

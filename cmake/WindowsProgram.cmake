@@ -24,7 +24,7 @@ else()
 endif()
 
 add_executable(lindra WIN32 main.cpp ${WIN32_PLATFORM_SOURCES} ${RESOURCE_DIR}/lindra.rc)
-target_link_libraries(lindra PRIVATE lindra_core user32 gdi32 shlwapi)
+target_link_libraries(lindra PRIVATE lindra_core lindra_warnings user32 gdi32 shlwapi)
 if(LINDRA_WEBVIEW2_FOUND)
   target_include_directories(lindra SYSTEM PRIVATE ${LINDRA_WEBVIEW2_INCLUDE})
   target_compile_definitions(lindra PRIVATE LINDRA_WEBVIEW2_TARGET_VERSION=${LINDRA_WEBVIEW2_TARGET_VERSION})

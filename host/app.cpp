@@ -12,6 +12,7 @@
 #include "platform/app_icon.h"
 #include "platform/bridge_script.h"
 #include "platform/origin.h"
+#include "product.h"
 #include "settings_file.h"
 
 namespace lindra {
@@ -27,9 +28,9 @@ CommandResult runCommandCall(const platform::CommandCall& call, const AppContext
 
 AppDescription describeApplication() {
   AppDescription app;
-  app.productName = "Lindra";
-  app.version = LINDRA_VERSION;  // the project version in CMakeLists.txt
-  app.identifier = "com.varnel.ql820";
+  app.productName = product::kName;
+  app.version = product::kVersion;
+  app.identifier = product::kIdentifier;
   app.assets = assetTable();
   app.icon = platform::applicationIcon();
   platform::WindowSpec main;

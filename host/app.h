@@ -19,7 +19,6 @@ struct AppDescription {
   std::vector<platform::WindowSpec> windows;
   std::span<const AssetRow> assets;
   platform::Icon icon;
-  std::optional<std::string> contentSecurityPolicy;  // none: nothing is added to the document
 };
 
 AppDescription describeApplication();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command_result.h"
+#include "product.h"
 #include "system/files.h"
 #include "system/network.h"
 
@@ -14,7 +15,7 @@ namespace lindra {
 // What the commands learn from the running application: its identifier (the
 // per-user settings directory's name) and the system's files and sockets.
 struct AppContext {
-  std::string identifier = "com.varnel.ql820";
+  std::string identifier = product::kIdentifier;
   system::Files* files = &system::systemFiles();
   system::Network* network = &system::systemNetwork();
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace lindra::platform {
@@ -50,9 +52,13 @@ void blend(unsigned char* pixel, Rgba colour, double coverage) {
 
 void fillRoundedRect(std::vector<unsigned char>& image, double left, double top, double right, double bottom,
                      double radius, Rgba colour) {
-  for (int y = static_cast<int>(top); y < static_cast<int>(std::ceil(bottom)) && y < kSize; ++y) {
-    for (int x = static_cast<int>(left); x < static_cast<int>(std::ceil(right)) && x < kSize; ++x) {
-      blend(&image[(y * kSize + x) * 4], colour, roundedRectCoverage(x, y, left, top, right, bottom, radius));
+  for (int y = std::max(0, static_cast<int>(top)); y < static_cast<int>(std::ceil(bottom)) && y < kSize;
+       ++y) {
+    for (int x = std::max(0, static_cast<int>(left)); x < static_cast<int>(std::ceil(right)) && x < kSize;
+         ++x) {
+      // Both lie inside the image, so the index is not negative.
+      const auto index = static_cast<std::size_t>(y * kSize + x) * 4;
+      blend(&image[index], colour, roundedRectCoverage(x, y, left, top, right, bottom, radius));
     }
   }
 }
@@ -64,15 +70,16 @@ std::vector<unsigned char> drawIcon() {
   fillRoundedRect(image, 12, 40, 244, 216, 30, ink);
   fillRoundedRect(image, 22, 50, 234, 206, 21, paper);
   // QR-like block: a fixed 7 x 7 pattern with finder-style corners.
-  static constexpr std::array<const char*, 7> kPattern = {"###.###", "#.#.#.#", "###.###", ".#.#..#",
-                                                          "###.#.#", "#.#..##", "###.#.#"};
-  for (int row = 0; row < 7; ++row) {
-    for (int col = 0; col < 7; ++col) {
-      if (kPattern[row][col] == '#') {
-        const double x = 38 + col * 13, y = 72 + row * 13;
-        fillRoundedRect(image, x, y, x + 13, y + 13, 0, ink);
-      }
+  static constexpr std::array<std::string_view, 7> kPattern = {"###.###", "#.#.#.#", "###.###", ".#.#..#",
+                                                               "###.#.#", "#.#..##", "###.#.#"};
+  double y = 72;
+  for (const std::string_view row : kPattern) {
+    double x = 38;
+    for (const char cell : row) {
+      if (cell == '#') fillRoundedRect(image, x, y, x + 13, y + 13, 0, ink);
+      x += 13;
     }
+    y += 13;
   }
   fillRoundedRect(image, 142, 74, 218, 94, 6, ink);
   fillRoundedRect(image, 142, 118, 150, 188, 3, red);

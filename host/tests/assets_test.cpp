@@ -27,6 +27,8 @@ struct Served {
 
 class ServedFromTable : public testing::TestWithParam<Served> {};
 
+// An answer is the built file's bytes and a type, nothing more: no policy
+// header or element, script or nonce is added on the way.
 TEST_P(ServedFromTable, AnswersWithTheFileAndItsType) {
   const auto& c = GetParam();
   const Asset asset = lookupAsset(c.request);

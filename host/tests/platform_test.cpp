@@ -80,7 +80,6 @@ TEST(AppDescription, HasTheProgramsIdentityAndOneMainWindow) {
   EXPECT_EQ(app.productName, "Lindra");
   EXPECT_EQ(app.version, "0.1.0");
   EXPECT_EQ(app.identifier, "com.varnel.ql820");
-  EXPECT_FALSE(app.contentSecurityPolicy.has_value());
   ASSERT_EQ(app.windows.size(), 1u);
   const WindowSpec& main = app.windows[0];
   EXPECT_EQ(main.label, "main");

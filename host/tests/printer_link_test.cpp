@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,10 +17,12 @@
 #include <vector>
 
 #include "printer_standin.h"
+#include "testing/pattern_bytes.h"
 
 namespace lindra::print {
 namespace {
 
+using fakes::patternBytes;
 using standin::Mode;
 using standin::PrinterStandin;
 
@@ -29,16 +32,6 @@ PrinterStandin startStandin(Mode mode, std::size_t count = 0, std::string host =
   options.mode = mode;
   options.count = count;
   return PrinterStandin(options);
-}
-
-std::vector<std::uint8_t> patternBytes(std::size_t size) {
-  std::vector<std::uint8_t> bytes(size);
-  std::uint32_t state = 12345;
-  for (auto& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<std::uint8_t>(state >> 16);
-  }
-  return bytes;
 }
 
 std::string address(const PrinterStandin& printer, const std::string& host = "127.0.0.1") {
@@ -228,8 +221,8 @@ TEST(PrinterStandinTest, ProgramPrintsPortAndRecordsConnections) {
     ::close(input[0]);
     ::close(output[1]);
     FILE* lines = ::fdopen(output[0], "r");
-    unsigned port = 0;
-    ASSERT_EQ(std::fscanf(lines, "PORT %u", &port), 1);
+    std::uint16_t port = 0;
+    ASSERT_EQ(std::fscanf(lines, "PORT %" SCNu16, &port), 1);
     const std::vector<std::uint8_t> stream = {'h', 'e', 'l', 'l', 'o'};
     ASSERT_TRUE(std::holds_alternative<PrintResult>(sendToPrinter("127.0.0.1", port, stream)));
     unsigned index = 0, bytes = 0;

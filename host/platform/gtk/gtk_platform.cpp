@@ -16,6 +16,7 @@
 #include "platform/gtk/gtk_scheme.h"
 #include "platform/origin.h"
 #include "platform/posix/instance_lock.h"
+#include "product.h"
 
 namespace lindra::platform {
 namespace {
@@ -241,8 +242,9 @@ class GtkPlatform final : public Platform {
   // Deleting the WebDriver session closes the view, and so the window.
   static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, GtkPlatform* self) {
     WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, "Lindra");
-    webkit_application_info_set_version(info, 0, 1, 0);
+    webkit_application_info_set_name(info, product::kName);
+    webkit_application_info_set_version(info, product::kVersionMajor, product::kVersionMinor,
+                                        product::kVersionPatch);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(&GtkPlatform::onCreateViewForSession), self);

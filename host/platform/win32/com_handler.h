@@ -1,29 +1,39 @@
 #pragma once
-// One COM object for each WebView2 completion or event handler: a reference
-// count and an Invoke that forwards to a function.
+// COM objects written without WRL (which MinGW lacks): the reference count
+// and QueryInterface that every object needs, and one object for each
+// WebView2 completion or event handler, whose Invoke forwards to a function.
 #include <windows.h>
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <type_traits>
 #include <utility>
 
 namespace lindra::platform::win32 {
 
-template <typename Interface, typename... Args>
-class Handler final : public Interface {
+// Implements IUnknown for an object that implements Interfaces...; iids
+// names them in the same order. A new object holds one reference and
+// deletes itself when the last one is released.
+template <typename... Interfaces>
+class ComObject : public Interfaces... {
  public:
-  Handler(REFIID iid, std::function<HRESULT(Args...)> invoke) : iid_(iid), invoke_(std::move(invoke)) {}
+  explicit ComObject(std::array<IID, sizeof...(Interfaces)> iids) : iids_(iids) {}
+  ComObject(const ComObject&) = delete;
+  ComObject& operator=(const ComObject&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
+    // The first interface also answers for IUnknown.
+    void* const interfaces[] = {static_cast<Interfaces*>(this)...};
+    *object = IsEqualIID(iid, IID_IUnknown) ? interfaces[0] : nullptr;
+    for (std::size_t i = 0; i < iids_.size() && *object == nullptr; ++i) {
+      if (IsEqualIID(iid, iids_[i])) *object = interfaces[i];
     }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    if (*object == nullptr) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
   ULONG STDMETHODCALLTYPE Release() override {
@@ -31,13 +41,25 @@ class Handler final : public Interface {
     if (left == 0) delete this;
     return left;
   }
+
+ protected:
+  virtual ~ComObject() = default;
+
+ private:
+  std::array<IID, sizeof...(Interfaces)> iids_;
+  std::atomic<ULONG> references_{1};
+};
+
+template <typename Interface, typename... Args>
+class Handler final : public ComObject<Interface> {
+ public:
+  Handler(REFIID iid, std::function<HRESULT(Args...)> invoke)
+      : ComObject<Interface>({iid}), invoke_(std::move(invoke)) {}
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return invoke_(args...); }
 
  private:
-  ~Handler() = default;
-  IID iid_;
+  ~Handler() override = default;
   std::function<HRESULT(Args...)> invoke_;
-  std::atomic<ULONG> references_{1};
 };
 
 // A new handler holding one reference, for the call that takes it over

@@ -1,10 +1,10 @@
 #include "platform/win32/scheme_options.h"
 
-#include <atomic>
 #include <cstring>
 #include <string>
 
 #include "platform/origin.h"
+#include "platform/win32/com_handler.h"
 #include "system/win32/win_text.h"
 
 namespace lindra::platform::win32 {
@@ -23,24 +23,9 @@ HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
 
 // "lindra" as a secure scheme with an authority ("lindra://app"), so that it
 // is the document's origin, its storage persists and fetch works within it.
-class SchemeRegistration final : public ICoreWebView2CustomSchemeRegistration {
+class SchemeRegistration final : public ComObject<ICoreWebView2CustomSchemeRegistration> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICoreWebView2CustomSchemeRegistration)) {
-      *object = static_cast<ICoreWebView2CustomSchemeRegistration*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  SchemeRegistration() : ComObject({IID_ICoreWebView2CustomSchemeRegistration}) {}
   HRESULT STDMETHODCALLTYPE get_SchemeName(LPWSTR* name) override {
     return copyOut(system::win32::toWide(kScheme), name);
   }
@@ -63,34 +48,15 @@ class SchemeRegistration final : public ICoreWebView2CustomSchemeRegistration {
   HRESULT STDMETHODCALLTYPE put_HasAuthorityComponent(BOOL) override { return S_OK; }
 
  private:
-  ~SchemeRegistration() = default;
-  std::atomic<ULONG> references_{1};
+  ~SchemeRegistration() override = default;
 };
 
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
-                                 public ICoreWebView2EnvironmentOptions4 {
+class EnvironmentOptions final
+    : public ComObject<ICoreWebView2EnvironmentOptions, ICoreWebView2EnvironmentOptions4> {
  public:
-  EnvironmentOptions() : scheme_(new SchemeRegistration) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions)) {
-      *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-    } else if (IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions4)) {
-      *object = static_cast<ICoreWebView2EnvironmentOptions4*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  EnvironmentOptions()
+      : ComObject({IID_ICoreWebView2EnvironmentOptions, IID_ICoreWebView2EnvironmentOptions4}),
+        scheme_(new SchemeRegistration) {}
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return copyOut(L"", value);
@@ -126,9 +92,8 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   }
 
  private:
-  ~EnvironmentOptions() { scheme_->Release(); }
+  ~EnvironmentOptions() override { scheme_->Release(); }
   ICoreWebView2CustomSchemeRegistration* scheme_;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

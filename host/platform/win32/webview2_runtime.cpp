@@ -4,6 +4,7 @@
 // After windows.h, which it builds on:
 #include <objbase.h>
 
+#include "product.h"
 #include "system/win32/win_text.h"
 
 namespace lindra::platform::win32 {
@@ -31,11 +32,16 @@ void* webView2LoaderFunction(const char* name) {
 }
 
 std::wstring missingRuntimeMessage() {
-  return L"Lindra cannot start because the Microsoft Edge WebView2 Runtime is missing on this computer.\n\n"
-         L"Lindra shows its window through the WebView2 Runtime, so the runtime must be installed "
-         L"before Lindra can run. Get the Evergreen WebView2 Runtime from Microsoft at\n"
+  const std::wstring name = system::win32::toWide(product::kName);
+  return name +
+         L" cannot start because the Microsoft Edge WebView2 Runtime is missing on this computer.\n\n" +
+         name + L" shows its window through the WebView2 Runtime, so the runtime must be installed before " +
+         name +
+         L" can run. Get the Evergreen WebView2 Runtime from Microsoft at\n"
          L"https://developer.microsoft.com/microsoft-edge/webview2/\n"
-         L"install it, and start Lindra again.\n\n"
+         L"install it, and start " +
+         name +
+         L" again.\n\n"
          L"If the runtime was installed for another user account only, it is not available to this "
          L"account: install it for this account or for all users.";
 }
@@ -59,7 +65,8 @@ std::optional<std::string> requireWebView2Runtime() {
   ::CoTaskMemFree(version);
   if (found) return std::nullopt;
 
-  ::MessageBoxW(nullptr, missingRuntimeMessage().c_str(), L"Lindra - WebView2 Runtime missing",
+  const std::wstring title = system::win32::toWide(product::kName) + L" - WebView2 Runtime missing";
+  ::MessageBoxW(nullptr, missingRuntimeMessage().c_str(), title.c_str(),
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
   std::string reason = "the Microsoft Edge WebView2 Runtime is not installed";
   if (FAILED(result)) reason += ": " + describe(result);

@@ -20,6 +20,7 @@
 #include "platform/win32/com_handler.h"
 #include "platform/win32/scheme_options.h"
 #include "platform/win32/webview2_runtime.h"
+#include "product.h"
 #include "system/win32/win_text.h"
 
 namespace lindra::platform {
@@ -57,7 +58,7 @@ std::string describe(HRESULT result) {
 
 // A failure after the window exists ends the process like one before it.
 [[noreturn]] void failWindow(const std::string& reason) {
-  std::fprintf(stderr, "Lindra could not open its window: %s\n", reason.c_str());
+  std::fprintf(stderr, "%s could not open its window: %s\n", product::kName, reason.c_str());
   std::fflush(stderr);
   ::ExitProcess(1);
 }
@@ -130,7 +131,8 @@ class Win32Platform final : public Platform {
     std::wstring key = settingsFile.lexically_normal().wstring();
     ::CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));  // paths ignore case here
     instanceKey_ = std::hash<std::wstring>{}(key);
-    const std::wstring name = L"Local\\com.varnel.ql820-" + std::to_wstring(instanceKey_);
+    const std::wstring name =
+        L"Local\\" + system::win32::toWide(product::kIdentifier) + L"-" + std::to_wstring(instanceKey_);
     instanceMutex_ = ::CreateMutexW(nullptr, FALSE, name.c_str());
     InstanceClaim claim;
     if (instanceMutex_ == nullptr) {

@@ -12,9 +12,12 @@
 
 #include "print/printer_link.h"
 #include "system/win32/win_text.h"
+#include "testing/pattern_bytes.h"
 
 namespace lindra::print {
 namespace {
+
+using fakes::patternBytes;
 
 std::uint16_t standinPort(const char* mode) {
   const std::string name = std::string("LINDRA_STANDIN_") + mode;
@@ -26,16 +29,6 @@ std::uint16_t standinPort(const char* mode) {
   if ((port) == 0) GTEST_SKIP() << "no stand-in: run through tests/windows/with-standins.sh"
 
 std::string address(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
-
-std::vector<std::uint8_t> patternBytes(std::size_t size) {
-  std::vector<std::uint8_t> bytes(size);
-  std::uint32_t state = 12345;
-  for (auto& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<std::uint8_t>(state >> 16);
-  }
-  return bytes;
-}
 
 // The bytes the accepting stand-in recorded for its k-th connection, once
 // the file holds `size` bytes (it is written after the connection ends).

@@ -1,0 +1,45 @@
+// The interface's media table lists the rolls a user can choose; the host's
+// table decides how each prints. Every roll the interface offers must print
+// with the tape width, label length and kind that the interface shows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "print/media_geometry.h"
+#include "print_test_support.h"
+
+namespace lindra::print {
+namespace {
+
+std::string readInterfaceTable() {
+  std::ifstream in(LINDRA_UI_MEDIA_TABLE);
+  EXPECT_TRUE(in) << "cannot read " << LINDRA_UI_MEDIA_TABLE;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(MediaTable, EveryInterfaceRollPrintsAsTheInterfaceShowsIt) {
+  const std::string table = readInterfaceTable();
+  const std::regex row(
+      R"re(\{\s*id:\s*"([^"]*)",\s*label:\s*"[^"]*",\s*widthMm:\s*(\d+),\s*lengthMm:\s*(\d+),\s*continuous:\s*(true|false),?\s*\})re");
+  int rows = 0;
+  for (std::sregex_iterator match(table.begin(), table.end(), row), end; match != end; ++match) {
+    const std::string id = (*match)[1];
+    SCOPED_TRACE("media \"" + id + "\"");
+    const MediaGeometry geometry = selectMediaGeometry(testing::defaultConfig(id));
+    EXPECT_EQ(int{geometry.tapeWidthMm}, std::stoi((*match)[2]));
+    EXPECT_EQ(int{geometry.labelLengthMm}, std::stoi((*match)[3]));
+    EXPECT_EQ(geometry.continuous, (*match)[4] == "true");
+    ++rows;
+  }
+  // A row written in another shape would be passed over: every id must match.
+  const std::regex id(R"re(\bid:\s*")re");
+  EXPECT_EQ(rows,
+            std::distance(std::sregex_iterator(table.begin(), table.end(), id), std::sregex_iterator()));
+  EXPECT_GT(rows, 0);
+}
+
+}  // namespace
+}  // namespace lindra::print
