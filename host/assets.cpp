@@ -114,7 +114,7 @@ std::string brotliExpand(std::span<const unsigned char> compressed) {
   BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
   while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
     const size_t used = out.size();
-    out.resize(used + std::max<size_t>(compressed.size() * 4, 64 * 1024));
+    out.resize(used + std::max(compressed.size() * 4, size_t{64} * 1024));
     size_t availableOut = out.size() - used;
     auto* nextOut = reinterpret_cast<uint8_t*>(out.data() + used);
     result =

@@ -63,9 +63,10 @@ namespace {
 // be given back.
 system::ReadOutcome readSettingsText(system::Files& files, const fs::path& path) {
   system::ReadOutcome read = files.readFile(path);
-  if (read.bytes && !simdjson::validate_utf8(read.bytes->data(), read.bytes->size())) {
+  if (!read.bytes) return read;
+  const std::string& bytes = *read.bytes;
+  if (!simdjson::validate_utf8(bytes.data(), bytes.size()))
     return {std::nullopt, "stream did not contain valid UTF-8"};
-  }
   return read;
 }
 

@@ -65,7 +65,7 @@ void fillRoundedRect(std::vector<unsigned char>& image, double left, double top,
 
 // A label with a frame, a QR-like block, two text lines and a red divider.
 std::vector<unsigned char> drawIcon() {
-  std::vector<unsigned char> image(kSize * kSize * 4, 0);
+  std::vector<unsigned char> image(std::size_t{kSize} * kSize * 4, 0);
   const Rgba ink{38, 50, 64, 255}, paper{250, 248, 242, 255}, red{214, 48, 49, 255};
   fillRoundedRect(image, 12, 40, 244, 216, 30, ink);
   fillRoundedRect(image, 22, 50, 234, 206, 21, paper);
