@@ -22,7 +22,7 @@ RUN_PACKAGES=(
 # and the validators of the installed desktop files.
 TEST_PACKAGES=(
   git brotli
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format clang-tidy
   libx11-dev libxdamage-dev
   xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
   xdotool openbox

@@ -25,9 +25,10 @@ if ! { cmake --preset ci >/dev/null && cmake --build --preset ci; }; then
   exit 1
 fi
 
-stage "Style and types (clang-format, ESLint, tsc, Prettier)"
+stage "Style and types (clang-format, clang-tidy, ESLint, tsc, Prettier)"
 {
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror &&
+    scripts/clang-tidy.sh &&
     (cd ui && npx eslint .) &&
     npx eslint . && npx tsc -p tsconfig.json &&
     npx prettier --check .

@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -43,7 +44,7 @@ TEST(CommandQueue, RunsJobsOneAtATimeInTheOrderPostedOffThePostingThread) {
     EXPECT_TRUE(queue.finish(10s));
   }
   std::vector<int> expected(40);
-  for (int i = 0; i < 40; ++i) expected[i] = i;
+  std::iota(expected.begin(), expected.end(), 0);
   EXPECT_EQ(order, expected);
   EXPECT_EQ(mostAtOnce, 1);
   EXPECT_FALSE(onPostingThread);

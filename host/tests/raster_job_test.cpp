@@ -80,7 +80,7 @@ TEST(RasterJob, WorkedLayoutsByteForByte) {
     const std::size_t recordBytes = c.twoColour ? 186 : 93;
     std::size_t darkLines = 0;
     for (std::uint64_t i = 0; i < c.lines; ++i) {
-      const auto record = job.begin() + 442 + i * recordBytes;
+      const std::uint8_t* record = job.data() + 442 + i * recordBytes;
       const RasterLine line = buildRasterLine(request, geometry, i);
       darkLines += line != RasterLine{};
       ASSERT_EQ(Bytes(record, record + 3), black) << "line " << i;

@@ -122,7 +122,7 @@ TEST(Raster, OnePixelWideImageFillsTheWholeBand) {
   paintRect(request, 0, 0, 1, 300);
   RasterLine expected{};  // dots 12 to 707
   expected[1] = 0x0F;
-  for (int b = 2; b <= 87; ++b) {
+  for (std::size_t b = 2; b <= 87; ++b) {
     expected[b] = 0xFF;
   }
   expected[88] = 0xF0;
