@@ -7,7 +7,9 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
 import { invokeInPage } from "./rig/bridge";
 import { startLindra, type RunningLindra } from "./rig/lindra";
+import { workspacePage } from "./rig/page";
 import { startStandin, standinAvailable } from "./rig/standin";
+import { waitUntil } from "./rig/wait";
 
 let lindra: RunningLindra;
 
@@ -54,6 +56,28 @@ describe("window", () => {
       "return [window.innerWidth, window.innerHeight]",
     );
     expect(size).toEqual([1220, 780]);
+  });
+});
+
+describe("QR check", () => {
+  // The check decodes the preview in the real web view (its decoder is loaded on first use).
+  it("warns while a line drawn through the QR code keeps it from decoding", async () => {
+    const page = workspacePage(lindra.session);
+    const warning = () =>
+      lindra.session.execute<string>(
+        "return document.querySelector('.qr-warning-text')?.textContent ?? ''",
+      );
+    await page.click("Bottom Text");
+    await page.fill("Line Y", "20");
+    await page.fill("Thickness", "160");
+    await waitUntil(
+      "the QR warning",
+      warning,
+      (text) => text === "The QR code in the preview does not decode. Keep text and lines off it.",
+    );
+    await page.fill("Line Y", "212");
+    await page.fill("Thickness", "3");
+    await waitUntil("no QR warning", warning, (text) => text === "");
   });
 });
 
