@@ -22,6 +22,13 @@ export function standinAvailable(): boolean {
 }
 
 export async function startStandin(mode = "accept"): Promise<Standin> {
+  // A missing binary would only surface as the child's "error" event, which ends the whole run
+  // before any clean-up: say so here, where callers' clean-up still runs.
+  if (!standinAvailable()) {
+    throw new Error(
+      `no printer stand-in at ${standinBinary()}: build it or set PRINTER_STANDIN_BIN`,
+    );
+  }
   const recordDir = mkdtempSync(join(tmpdir(), "lindra-standin-"));
   const child = spawn(
     standinBinary(),
