@@ -29,9 +29,6 @@ struct LaunchOptions {
   std::optional<platform::GraphicsMode> graphics;
 };
 
-// Sets up the platform, opens the main window and runs the event loop until
-// it closes. Returns the process's exit status: 0 after the window closed,
-// non-zero after a start-up failure, which is reported on stderr.
 // How long the end of the program waits for commands still queued or running
 // when the window has closed (a printer that never answers holds one longer).
 inline constexpr std::chrono::milliseconds kQueueDrainLimit{2000};
@@ -40,6 +37,9 @@ inline constexpr std::chrono::milliseconds kQueueDrainLimit{2000};
 // document, and turns an exception into a failure answer.
 CommandResult runCommandCall(const platform::CommandCall& call, const AppContext& context);
 
+// Sets up the platform, opens the main window and runs the event loop until
+// it closes. Returns the process's exit status: 0 after the window closed,
+// non-zero after a start-up failure, which is reported on stderr.
 int runApplication(platform::Platform& platform, const LaunchOptions& launch);
 
 }  // namespace lindra

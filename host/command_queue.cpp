@@ -54,7 +54,10 @@ void CommandQueue::post(Job job) {
 }
 
 bool CommandQueue::finish(std::chrono::milliseconds limit) {
-  if (!worker_.joinable()) return false;  // let go by an earlier call
+  if (!worker_.joinable()) {  // an earlier call joined the worker, or let it go
+    std::lock_guard lock(state_->mutex);
+    return state_->done;
+  }
   std::unique_lock lock(state_->mutex);
   state_->finishing = true;
   state_->changed.notify_all();

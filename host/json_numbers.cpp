@@ -116,8 +116,7 @@ std::optional<std::string> replacementFor(std::string_view token) {
   return std::nullopt;
 }
 
-}  // namespace
-
+// Length of the JSON number at the start of `text`, or 0 when there is none.
 std::size_t numberLength(std::string_view text) {
   std::size_t i = 0;
   if (i < text.size() && text[i] == '-') ++i;
@@ -137,6 +136,8 @@ std::size_t numberLength(std::string_view text) {
   }
   return i;
 }
+
+}  // namespace
 
 bool isNumber(std::string_view token) { return !token.empty() && numberLength(token) == token.size(); }
 

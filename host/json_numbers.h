@@ -13,10 +13,8 @@
 
 namespace lindra::json {
 
-// Length of the JSON number at the start of `text` by the JSON grammar
-// (-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?), or 0 when there is none.
-std::size_t numberLength(std::string_view text);
-// True when the whole token is one JSON number.
+// True when the whole token is one JSON number by the JSON grammar
+// (-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?).
 bool isNumber(std::string_view token);
 
 // A number that arrived as a stand-in.

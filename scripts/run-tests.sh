@@ -3,8 +3,10 @@
 # interface unit and browser tests (Vitest, Chromium), end-to-end tests of the
 # real program under Xvfb (WebKitWebDriver), the Debian package installed into
 # a fresh root, the Windows build under Wine, and a bounded fuzzing run.
-# Installs nothing and needs no root: when a tool is missing it says so in one
-# line (scripts/install-deps.sh test installs them). Ends with one
+# Installs no packages and needs no root: when a tool is missing it says so in
+# one line (scripts/install-deps.sh test installs them). The Windows build's
+# configure step may still download that build's library sources and the
+# WebView2 SDK into build/ when they are not there yet. Ends with one
 # "N passed, N failed" line.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
@@ -45,9 +47,12 @@ stage "Interface browser tests (Vitest, Chromium)"
 (cd ui && npx vitest run --project browser --reporter=default --reporter=json \
   --outputFile.json="$RESULTS/vitest-browser.json") || failed_stages+=("vitest browser")
 
+# The package, Windows and fuzz builds embed the interface the ci build made.
+UI_FROM_CI=(-DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist")
+
 stage "Debian package (release build)"
 LINDRA_DEB=""
-if scripts/package.sh -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist"; then
+if scripts/package.sh "${UI_FROM_CI[@]}"; then
   LINDRA_DEB=$(ls "$ROOT"/build/package/lindra_*.deb)
 else
   failed_stages+=("package")
@@ -60,12 +65,12 @@ if [ -x tests/e2e/run.sh ]; then
 fi
 
 stage "Windows build and tests (MinGW-w64 cross build, Wine)"
-if { cmake --preset windows -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist" >/dev/null &&
+if { cmake --preset windows "${UI_FROM_CI[@]}" >/dev/null &&
      cmake --build --preset windows; }; then
   # GoogleTest writes its cases itself (a Wine path to the results folder).
-  GTEST_OUTPUT="xml:Z:$RESULTS/gtest-windows.xml" ctest --preset windows -R lindra_host_tests_windows ||
+  GTEST_OUTPUT="xml:Z:$RESULTS/gtest-windows.xml" ctest --preset windows -R lindra_host_tests_windows --no-tests=error ||
     failed_stages+=("windows host tests")
-  ctest --preset windows -R lindra_missing_runtime --output-junit "$RESULTS/missing-runtime.xml" ||
+  ctest --preset windows -R lindra_missing_runtime --no-tests=error --output-junit "$RESULTS/missing-runtime.xml" ||
     failed_stages+=("windows missing runtime")
 else
   failed_stages+=("windows build")
@@ -73,7 +78,7 @@ fi
 
 stage "Fuzzing (${FUZZ_SECONDS}s per target)"
 if [ -x host/fuzz/run.sh ]; then
-  if cmake --preset fuzz -DLINDRA_BUILD_UI=OFF -DLINDRA_UI_DIST="$ROOT/build/ci/ui-dist" >/dev/null &&
+  if cmake --preset fuzz "${UI_FROM_CI[@]}" >/dev/null &&
      cmake --build --preset fuzz; then
     host/fuzz/run.sh build/fuzz "$FUZZ_SECONDS" "$RESULTS/fuzz.txt" || failed_stages+=("fuzz")
   else

@@ -9,35 +9,29 @@ let passed = 0;
 let failed = 0;
 let skipped = 0;
 
-/** @param {string} path */
-function readJunit(path) {
+/**
+ * Totals from the first `<tag ...>` of an XML report: CTest's JUnit file carries them on its
+ * <testsuite>, GoogleTest's own file on its <testsuites> root.
+ * @param {string} path
+ * @param {string} tag
+ */
+function readXmlTotals(path, tag) {
   const xml = readFileSync(path, "utf8");
-  const suite = /<testsuite\b[^>]*>/.exec(xml);
-  if (!suite) return;
+  const element = new RegExp(`<${tag}\\b[^>]*>`).exec(xml);
+  if (!element) return;
   /** @param {string} name */
-  const attr = (name) => Number(new RegExp(`\\b${name}="(\\d+)"`).exec(suite[0])?.[1] ?? 0);
-  const total = attr("tests");
+  const attr = (name) => Number(new RegExp(`\\b${name}="(\\d+)"`).exec(element[0])?.[1] ?? 0);
   const bad = attr("failures") + attr("errors");
   const skip = attr("skipped") + attr("disabled");
-  passed += total - bad - skip;
-  failed += bad;
-  skipped += skip;
-}
-
-// GoogleTest's own XML: the totals stand on its <testsuites> root.
-/** @param {string} path */
-function readGtest(path) {
-  const xml = readFileSync(path, "utf8");
-  const root = /<testsuites\b[^>]*>/.exec(xml);
-  if (!root) return;
-  /** @param {string} name */
-  const attr = (name) => Number(new RegExp(`\\b${name}="(\\d+)"`).exec(root[0])?.[1] ?? 0);
-  const skip = attr("disabled") + attr("skipped");
-  const bad = attr("failures") + attr("errors");
   passed += attr("tests") - bad - skip;
   failed += bad;
   skipped += skip;
 }
+
+/** @param {string} path */
+const readJunit = (path) => readXmlTotals(path, "testsuite");
+/** @param {string} path */
+const readGtest = (path) => readXmlTotals(path, "testsuites");
 
 /** @param {string} path */
 function readVitest(path) {

@@ -14,10 +14,6 @@ namespace fs = std::filesystem;
 // Kernel drivers that expose a render node without a GPU behind it.
 constexpr std::array<std::string_view, 2> kSoftwareDrivers = {"vgem", "vkms"};
 
-// Renderer names of Mesa's and others' software rasterizers.
-constexpr std::array<std::string_view, 5> kSoftwareRenderers = {"llvmpipe", "softpipe", "swrast",
-                                                                "software rasterizer", "swiftshader"};
-
 std::string lowerCase(std::string_view text) {
   std::string result(text);
   std::transform(result.begin(), result.end(), result.begin(),
@@ -27,12 +23,6 @@ std::string lowerCase(std::string_view text) {
 
 bool isGpuDriver(const std::string& driver) {
   return std::find(kSoftwareDrivers.begin(), kSoftwareDrivers.end(), driver) == kSoftwareDrivers.end();
-}
-
-bool isSoftwareRenderer(const std::string& renderer) {
-  const std::string name = lowerCase(renderer);
-  return std::any_of(kSoftwareRenderers.begin(), kSoftwareRenderers.end(),
-                     [&](std::string_view soft) { return name.find(soft) != std::string::npos; });
 }
 
 bool softwareForcedByMesa() {
@@ -46,7 +36,6 @@ bool softwareForcedByMesa() {
 
 GraphicsMode chooseGraphicsMode(const GraphicsFacts& facts) {
   if (facts.softwareRenderingForced) return GraphicsMode::Software;
-  if (!facts.glRenderer.empty() && isSoftwareRenderer(facts.glRenderer)) return GraphicsMode::Software;
   const bool gpu = std::any_of(facts.renderNodeDrivers.begin(), facts.renderNodeDrivers.end(), isGpuDriver);
   return gpu ? GraphicsMode::Gpu : GraphicsMode::Software;
 }
@@ -72,10 +61,6 @@ std::optional<GraphicsMode> parseGraphicsOption(std::string_view argument) {
   if (argument == "--graphics=gpu") return GraphicsMode::Gpu;
   if (argument == "--graphics=software") return GraphicsMode::Software;
   return std::nullopt;
-}
-
-std::string_view graphicsModeName(GraphicsMode mode) {
-  return mode == GraphicsMode::Gpu ? "gpu" : "software";
 }
 
 }  // namespace lindra::platform

@@ -19,12 +19,11 @@ struct GraphicsFacts {
   std::vector<std::string> renderNodeDrivers;
   // Mesa told to render in software (LIBGL_ALWAYS_SOFTWARE set and not "0"/"false").
   bool softwareRenderingForced = false;
-  // The GL renderer's name where one is known, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
-  std::string glRenderer;
 };
 
-// Software when there is no render node of a GPU, when Mesa is told to render
-// in software, or when the renderer is a software one; the GPU otherwise.
+// Software when there is no render node of a GPU or when Mesa is told to
+// render in software; the GPU otherwise. (The GL renderer's own name would need
+// a GL context at start, so it is not asked.)
 GraphicsMode chooseGraphicsMode(const GraphicsFacts& facts);
 
 // Reads the render nodes under `devices` (normally /dev/dri) and their drivers
@@ -37,7 +36,5 @@ GraphicsMode detectGraphicsMode();
 
 // "--graphics=gpu" or "--graphics=software", for test and benchmark builds.
 std::optional<GraphicsMode> parseGraphicsOption(std::string_view argument);
-
-std::string_view graphicsModeName(GraphicsMode mode);
 
 }  // namespace lindra::platform

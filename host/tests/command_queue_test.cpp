@@ -42,6 +42,7 @@ TEST(CommandQueue, RunsJobsOneAtATimeInTheOrderPostedOffThePostingThread) {
       });
     }
     EXPECT_TRUE(queue.finish(10s));
+    EXPECT_TRUE(queue.finish(10s));  // asked again: still all done
   }
   std::vector<int> expected(40);
   std::iota(expected.begin(), expected.end(), 0);

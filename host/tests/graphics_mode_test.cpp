@@ -13,28 +13,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(GraphicsMode, SoftwareWithoutAGpuRenderNodeOrWithASoftwareRenderer) {
+TEST(GraphicsMode, SoftwareWithoutAGpuRenderNodeOrWhenMesaIsToldSo) {
   struct Case {
     GraphicsFacts facts;
     GraphicsMode expected;
   };
   const Case cases[] = {
-      {{{}, false, ""}, GraphicsMode::Software},        // no render node (Xvfb in a container)
-      {{{"vgem"}, false, ""}, GraphicsMode::Software},  // a render node without a GPU
-      {{{"vkms", "vgem"}, false, ""}, GraphicsMode::Software},
-      {{{"i915"}, false, ""}, GraphicsMode::Gpu},
-      {{{"vgem", "amdgpu"}, false, ""}, GraphicsMode::Gpu},
-      {{{""}, false, ""}, GraphicsMode::Gpu},          // a render node whose driver is unknown
-      {{{"i915"}, true, ""}, GraphicsMode::Software},  // Mesa told to render in software
-      {{{"virtio_gpu"}, false, "llvmpipe (LLVM 15.0.6, 256 bits)"}, GraphicsMode::Software},
-      {{{"i915"}, false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, GraphicsMode::Gpu},
-      {{{"nvidia-drm"}, false, "Software Rasterizer"}, GraphicsMode::Software},
-      {{{"amdgpu"}, false, "softpipe"}, GraphicsMode::Software},
+      {{{}, false}, GraphicsMode::Software},        // no render node (Xvfb in a container)
+      {{{"vgem"}, false}, GraphicsMode::Software},  // a render node without a GPU
+      {{{"vkms", "vgem"}, false}, GraphicsMode::Software},
+      {{{"i915"}, false}, GraphicsMode::Gpu},
+      {{{"vgem", "amdgpu"}, false}, GraphicsMode::Gpu},
+      {{{""}, false}, GraphicsMode::Gpu},          // a render node whose driver is unknown
+      {{{"i915"}, true}, GraphicsMode::Software},  // Mesa told to render in software
   };
   for (const auto& c : cases) {
     const auto& drivers = c.facts.renderNodeDrivers;
     EXPECT_EQ(chooseGraphicsMode(c.facts), c.expected)
-        << (drivers.empty() ? "none" : drivers.front()) << " / " << c.facts.glRenderer;
+        << (drivers.empty() ? "none" : drivers.front()) << " / forced " << c.facts.softwareRenderingForced;
   }
 }
 

@@ -93,8 +93,11 @@ void answerCall(WebKitURISchemeRequest* request, const Services& services) {
     return;
   }
   CommandCall call;
-  if (isBridgeCall(request)) call.body = readBody(request);
-  auto wire = isBridgeCall(request) ? splitCall(call.body) : std::nullopt;
+  std::optional<WireCall> wire;
+  if (isBridgeCall(request)) {
+    call.body = readBody(request);
+    wire = splitCall(call.body);
+  }
   if (!wire) {
     respond(request, encodeAnswer(CommandResult::failure("malformed command call")), "text/plain");
     return;

@@ -347,16 +347,14 @@ class Win32Platform final : public Platform {
     }
     args->AddRef();
     auto* pending = new PendingAnswer{args, deferral, {}};
-    services_.handleCall(
-        std::move(std::get<CommandCall>(read)), [window = window_, pending](CommandResult result) {
-          pending->answer = encodeAnswer(result);
-          if (!::PostMessageW(window, kAnswerMessage, 0, reinterpret_cast<LPARAM>(pending))) {
-            // The window is gone, and the document with it: nobody waits for the answer.
-            pending->deferral->Release();
-            pending->args->Release();
-            delete pending;
-          }
-        });
+    services_.handleCall(std::move(std::get<CommandCall>(read)),
+                         [window = window_, pending](CommandResult result) {
+                           pending->answer = encodeAnswer(result);
+                           // If the window is gone, the process is ending and nobody waits for the answer.
+                           // Its COM objects belong to the window's thread, so they are not released from
+                           // this one.
+                           ::PostMessageW(window, kAnswerMessage, 0, reinterpret_cast<LPARAM>(pending));
+                         });
   }
 
   void deliver(PendingAnswer* pending) {

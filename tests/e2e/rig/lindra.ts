@@ -17,6 +17,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 
 import { freeLoopbackPort, stopProcess } from "./processes";
+import { waitUntil } from "./wait";
 import { WebDriverSession, waitForDriver } from "./webdriver";
 import { startXvfb, type XServer } from "./xvfb";
 
@@ -110,13 +111,12 @@ function readIfPresent(path: string): string {
   return existsSync(path) ? readFileSync(path, "utf8") : "";
 }
 
-async function waitForFile(path: string, timeoutMs: number): Promise<boolean> {
-  const deadline = Date.now() + timeoutMs;
-  while (!existsSync(path)) {
-    if (Date.now() > deadline) return false;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  return true;
+/** Whether `path` exists within `timeoutMs`. */
+function waitForFile(path: string, timeoutMs: number): Promise<boolean> {
+  return waitUntil(path, () => existsSync(path), Boolean, timeoutMs).then(
+    () => true,
+    () => false,
+  );
 }
 
 /**
@@ -162,18 +162,17 @@ export async function startLindra(
     });
     let closed = false;
     const statusFile = join(dirs.root, "lindra-status");
+    const exitStatus = async (timeoutMs: number) => {
+      if (!(await waitForFile(statusFile, timeoutMs))) return null;
+      closed = true; // the session went with the program
+      return Number(readIfPresent(statusFile).trim());
+    };
     const close = async () => {
       if (!closed) {
         closed = true;
         await session.delete();
       }
-      if (!(await waitForFile(statusFile, 10000))) return null;
-      return Number(readIfPresent(statusFile).trim());
-    };
-    const exitStatus = async (timeoutMs: number) => {
-      if (!(await waitForFile(statusFile, timeoutMs))) return null;
-      closed = true; // the session went with the program
-      return Number(readIfPresent(statusFile).trim());
+      return exitStatus(10000);
     };
     return {
       session,

@@ -5,15 +5,27 @@ import type { RasterContext } from "./measure";
 import { encodeQrCode } from "./qr";
 import { dotsOf } from "./units";
 
-export function drawQrSymbol(ctx: RasterContext, label: LabelSettings): void {
-  if (!label.qrEnabled) return;
+export interface QrPlacement {
+  content: string;
+  x: number;
+  y: number;
+  size: number;
+}
+
+/** Where the label's QR square stands and what it carries, or null when the label shows none. */
+export function qrPlacement(label: LabelSettings): QrPlacement | null {
+  if (!label.qrEnabled) return null;
   const content = qrContent(label);
-  if (content === "") return;
-  const x = dotsOf(label.qrX);
-  const y = dotsOf(label.qrY);
   const size = dotsOf(label.qrSize);
   // A square of no size shows nothing, as either symbol or outline; a negative one is not mirrored.
-  if (size <= 0) return;
+  if (content === "" || size <= 0) return null;
+  return { content, x: dotsOf(label.qrX), y: dotsOf(label.qrY), size };
+}
+
+export function drawQrSymbol(ctx: RasterContext, label: LabelSettings): void {
+  const placement = qrPlacement(label);
+  if (!placement) return;
+  const { content, x, y, size } = placement;
   const symbol = encodeQrCode(content);
   if (!symbol) {
     ctx.strokeStyle = "#000000";

@@ -157,6 +157,7 @@ describe("sameValue", () => {
     ["null and NaN, alike in JSON", { n: null }, { n: NaN }, false],
     ["a key more on one side", { a: 1 }, { a: 1, b: 2 }, false],
     ["an inherited key", { constructor: 1 }, { other: 1 }, false],
+    ["a key on one side only, undefined on the other", { a: undefined }, { b: undefined }, false],
     ["a list and a record with its indices", [1], { 0: 1 }, false],
     ["lists of another length", [1, 2], [1], false],
   ])("%s", (_case, a, b, same) => {

@@ -24,7 +24,7 @@ export interface ActionContext {
  * encode that their status is painted first. Smaller ones are drawn in a few milliseconds, and
  * waiting for a frame would only delay the print: their status paints while the host sends.
  */
-export const PAINT_FIRST_DOTS = 1_000_000;
+const PAINT_FIRST_DOTS = 1_000_000;
 
 function paintsFirst(label: LabelSettings) {
   return canvasWidthDots(label) * canvasHeightDots(label) > PAINT_FIRST_DOTS;

@@ -1,4 +1,5 @@
 // Reads a chosen or dropped file into row text for the two row areas.
+import { errorText } from "../../error-text";
 import type { RowsResult } from "./numbered-run";
 
 export async function loadRowsFile(file: File, skipHeader: boolean): Promise<RowsResult> {
@@ -14,7 +15,7 @@ export async function loadRowsFile(file: File, skipHeader: boolean): Promise<Row
   try {
     bytes = new Uint8Array(await file.arrayBuffer());
   } catch (error) {
-    return { ok: false, error: `Could not read ${file.name}: ${String(error)}` };
+    return { ok: false, error: `Could not read ${file.name}: ${errorText(error)}` };
   }
   const decoded = decodeRowsFile(bytes, file.name);
   if (!decoded.ok) return decoded;

@@ -2,9 +2,8 @@
 // enough to print, and the drawn pixels decoding back to the text the code should carry.
 import jsQR from "jsqr";
 import { canvasHeightDots, canvasWidthDots } from "../../render";
-import { qrContent } from "../../render/layout";
 import { encodeQrCode } from "../../render/qr";
-import { dotsOf } from "../../render/units";
+import { qrPlacement } from "../../render/qr-symbol";
 import type { LabelSettings } from "../../settings";
 
 /** Below this many dots per module the printer's dots blur the symbol for many scanners. */
@@ -84,13 +83,11 @@ function samePixels(a: Uint8ClampedArray, b: Uint8ClampedArray): boolean {
 export function createQrChecker(): QrChecker {
   let last: { content: string; pixels: Uint8ClampedArray; decoded: boolean } | null = null;
   return (source, label) => {
-    const content = qrContent(label);
-    const size = dotsOf(label.qrSize);
-    if (!label.qrEnabled || content === "" || size <= 0) return { kind: "none" };
+    const placement = qrPlacement(label);
+    if (!placement) return { kind: "none" };
+    const { content, x, y, size } = placement;
     const symbol = encodeQrCode(content);
     if (!symbol) return { kind: "too-long" };
-    const x = dotsOf(label.qrX);
-    const y = dotsOf(label.qrY);
     const width = canvasWidthDots(label);
     const height = canvasHeightDots(label);
     // A label too large to draw leaves a blank raster of another size: there is no code to read.
