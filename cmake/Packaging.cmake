@@ -23,11 +23,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
          "connection test. Settings are kept per user in\n"
          "~/.config/${LINDRA_APP_ID}/config.properties.")
   # Runtime libraries come from what the program links (dpkg-shlibdeps); the
-  # labels are laid out with Liberation Sans and the interface is set in Inter,
-  # which Debian ships separately (a missing interface font also slows the
-  # first drawing of the window).
+  # labels are laid out with Liberation Sans. The interface's font, Inter, is
+  # inside the program.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-inter")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 endif()
 
 include(CPack)

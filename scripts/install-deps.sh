@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config file
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libsimdjson-dev nlohmann-json3-dev zlib1g-dev
-  fonts-liberation2 fonts-inter
+  fonts-liberation2
 )
 # Testing (scripts/run-tests.sh): unit test and benchmark libraries, the
 # fuzzing compiler, style checkers, the X server and browsers the tests drive,

@@ -25,9 +25,10 @@ import { startXvfb, type XServer } from "./rig/xvfb";
 const deb = process.env.LINDRA_DEB;
 const appId = "com.varnel.ql820";
 
-// Dependencies a runtime package may have: shared libraries, the label font and the interface font.
+// Dependencies a runtime package may have: shared libraries and the label font (the interface
+// font is inside the program).
 function isRuntimePackage(name: string): boolean {
-  if (name === "fonts-liberation2" || name === "fonts-inter") return true;
+  if (name === "fonts-liberation2") return true;
   return /^lib[a-z0-9.+-]+$/.test(name) && !/-(dev|dbg|doc|bin|utils|tools)$/.test(name);
 }
 const buildAndTestTools = [
@@ -92,7 +93,7 @@ describe.runIf(deb)("Debian package", () => {
     expect(controlField("Package")).toBe("lindra");
     expect(controlField("Version")).toBe("0.1.0");
     const depends = packageNames(controlField("Depends"));
-    expect(depends).toEqual(expect.arrayContaining(["fonts-liberation2", "fonts-inter"]));
+    expect(depends).toEqual(expect.arrayContaining(["fonts-liberation2"]));
     expect(depends).toEqual(expect.arrayContaining(["libgtk-3-0", "libwebkit2gtk-4.1-0"]));
     const related = [
       ...depends,

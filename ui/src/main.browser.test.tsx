@@ -1,7 +1,7 @@
 // The page against its window: it fits at every size from the least up, with the status line
 // whole and a long status cut with an ellipsis.
 import "./style.css";
-import { afterEach, describe, expect, test } from "vitest";
+import { afterEach, beforeAll, describe, expect, test } from "vitest";
 import { page } from "vitest/browser";
 import {
   mountWorkspace,
@@ -10,7 +10,9 @@ import {
   statusText,
   unmountWorkspace,
 } from "./testing/workspace-harness";
+import { addInterfaceFont } from "./interface-font";
 
+beforeAll(() => addInterfaceFont());
 afterEach(unmountWorkspace);
 
 const rect = (selector: string) => document.querySelector(selector)!.getBoundingClientRect();
