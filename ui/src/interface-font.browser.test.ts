@@ -1,6 +1,5 @@
 // The interface font in a real browser: ready at once, and the face the page sets its text in.
 import latin from "@fontsource-variable/inter/files/inter-latin-wght-normal.woff2?inline";
-import latinExtended from "@fontsource-variable/inter/files/inter-latin-ext-wght-normal.woff2?inline";
 import { expect, test } from "vitest";
 import { addInterfaceFont, dataUrlBytes, INTERFACE_FONT_FAMILY } from "./interface-font";
 
@@ -10,23 +9,19 @@ const width = (font: string, text: string) => {
   return ctx.measureText(text).width;
 };
 
-test("both faces are loaded the moment they are added, before any layout asks for them", () => {
+test("the font is loaded the moment it is added, before any layout asks for it", () => {
   addInterfaceFont();
   const faces = [...document.fonts].filter((face) => face.family === INTERFACE_FONT_FAMILY);
-  expect(faces.map((face) => face.status)).toEqual(["loaded", "loaded"]);
-  expect(document.fonts.check(`800 24px ${INTERFACE_FONT_FAMILY}`, "Label workspace Łódź")).toBe(
-    true,
-  );
+  expect(faces.map((face) => face.status)).toEqual(["loaded"]);
+  expect(document.fonts.check(`800 24px ${INTERFACE_FONT_FAMILY}`, "Label workspace")).toBe(true);
 });
 
-test.each([
-  ["Label workspace 2.40 x 1.00 in", latin],
-  ["Łódź Ĳssel Ŧ", latinExtended],
-])("%s is set in the program's own Inter at every weight, not a system font", (text, file) => {
+test("the page's text is set in the program's own Inter at every weight, not a system font", () => {
   addInterfaceFont();
-  const copy = new FontFace("Inter copy", dataUrlBytes(file), { weight: "100 900" });
+  const copy = new FontFace("Inter copy", dataUrlBytes(latin), { weight: "100 900" });
   document.fonts.add(copy);
-  for (const weight of [400, 600, 800]) {
+  const text = "Label workspace: 2.40 x 1.00 in, Größe Ø5 – Fach…";
+  for (const weight of [400, 500, 600, 700, 800]) {
     expect(width(`${weight} 14px ${INTERFACE_FONT_FAMILY}`, text)).toBe(
       width(`${weight} 14px "Inter copy"`, text),
     );

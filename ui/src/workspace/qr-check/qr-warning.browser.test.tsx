@@ -12,6 +12,8 @@ import {
   showSection,
   unmountWorkspace,
 } from "../../testing/workspace-harness";
+import { decodeInWorker } from "./qr-decode-client";
+import { decodeHere } from "./qr-decode";
 import { checkQrReadability, createQrChecker, type QrVerdict } from "./qr-readability";
 
 afterEach(unmountWorkspace);
@@ -55,6 +57,17 @@ describe("QR warning in the preview column", () => {
     );
 
     await setQr({ "Size dots": "197", "X dots": "510", "Y dots": "20" });
+    await settledWarning(null);
+  });
+
+  test("a line through the code warns that it does not decode, until the line moves off", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Bottom Text");
+    await setValue(control("Line Y"), "20");
+    await setValue(control("Thickness"), "160");
+    await settledWarning(/^The QR code in the preview does not decode\./);
+    await setValue(control("Line Y"), "212");
+    await setValue(control("Thickness"), "3");
     await settledWarning(null);
   });
 
@@ -125,30 +138,54 @@ describe("the check on drawn pixels", () => {
       (s) => Object.assign(s.dividerLine, { y: 20, thickness: 160 }),
       { kind: "unreadable" },
     ],
-  ])("%s", (_name, change, verdict) => {
+  ])("%s", async (_name, change, verdict) => {
     const { context, label } = drawn(change);
-    expect(checkQrReadability(context, label)).toEqual(verdict);
+    expect(await checkQrReadability(context, label, decodeHere)).toEqual(verdict);
   });
 
-  test("a checker decodes again once the pixels around the code change", () => {
+  test("a checker decodes again once the pixels around the code change", async () => {
     const { context, label } = drawn(() => {});
-    const check = createQrChecker();
-    expect(check(context, label)).toEqual({ kind: "readable" });
+    const decode = vi.fn(decodeHere);
+    const check = createQrChecker(decode);
+    expect(await check(context, label)).toEqual({ kind: "readable" });
     context.fillStyle = "#000000";
     context.fillRect(480, 60, 240, 80);
-    expect(check(context, label)).toEqual({ kind: "unreadable" });
+    expect(await check(context, label)).toEqual({ kind: "unreadable" });
     renderLabel(context.canvas, label);
-    expect(check(context, label)).toEqual({ kind: "readable" });
-    expect(check(context, label)).toEqual({ kind: "readable" });
+    expect(await check(context, label)).toEqual({ kind: "readable" });
+    expect(await check(context, label)).toEqual({ kind: "readable" });
+    expect(decode).toHaveBeenCalledTimes(3);
   });
 
-  test("a blank drawing does not decode", () => {
+  test("the decoder worker reads what jsQR reads on the page, answers in order, and survives a bad request", async () => {
+    const { label } = drawn(() => {});
+    const crops: [Uint8ClampedArray, number][] = [];
+    await checkQrReadability(drawn(() => {}).context, label, (pixels, side) => {
+      crops.push([pixels, side]);
+      return decodeHere(pixels, side);
+    });
+    const [pixels, side] = crops[0];
+    const blank = new Uint8ClampedArray(pixels.length).fill(255);
+    const answers = await Promise.all([
+      decodeInWorker(pixels, side),
+      decodeInWorker(blank, side),
+      decodeInWorker(pixels, side),
+    ]);
+    expect(answers).toEqual([label.qrText, null, label.qrText]);
+    // Too few pixels for the side: jsQR throws inside the worker, and only that call fails.
+    await expect(decodeInWorker(new Uint8ClampedArray(4), side)).rejects.toThrow(
+      /QR decoding failed/,
+    );
+    expect(await decodeInWorker(pixels, side)).toBe(label.qrText);
+  });
+
+  test("a blank drawing does not decode", async () => {
     const { label } = drawn(() => {});
     const blank = document.createElement("canvas").getContext("2d")!;
     blank.canvas.width = 720;
     blank.canvas.height = 300;
     blank.fillStyle = "#ffffff";
     blank.fillRect(0, 0, 720, 300);
-    expect(checkQrReadability(blank, label)).toEqual({ kind: "unreadable" });
+    expect(await checkQrReadability(blank, label, decodeHere)).toEqual({ kind: "unreadable" });
   });
 });
