@@ -8,8 +8,8 @@
 import { startPageBench } from "./serve-dist.mjs";
 
 // Runs in the page before its scripts, after serve-dist.mjs's stand-in host. The check is the
-// page's only idle callback: timing the callbacks times the check's share of the page's thread
-// (reading the pixels; the decoding runs in a worker), and dropping them holds the check back.
+// page's only idle callback: timing the callbacks times the check, and dropping them holds the
+// check back.
 function instrument() {
   /** @type {QrCheckBench} */
   const bench = { checkOn: true, checkMs: [], samples: [] };

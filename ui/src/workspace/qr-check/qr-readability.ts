@@ -1,10 +1,10 @@
 // Whether the QR code in the preview can be scanned: its square within the label, modules large
 // enough to print, and the drawn pixels decoding back to the text the code should carry.
+import jsQR from "jsqr";
 import { canvasHeightDots, canvasWidthDots } from "../../render";
 import { encodeQrCode } from "../../render/qr";
 import { qrPlacement } from "../../render/qr-symbol";
 import type { LabelSettings } from "../../settings";
-import type { QrDecoder } from "./qr-decode";
 
 /** Below this many dots per module the printer's dots blur the symbol for many scanners. */
 export const MIN_MODULE_DOTS = 3;
@@ -67,7 +67,7 @@ interface Box {
   step: number;
 }
 
-export type QrChecker = (source: PixelSource, label: LabelSettings) => Promise<QrVerdict>;
+export type QrChecker = (source: PixelSource, label: LabelSettings) => QrVerdict;
 
 function samePixels(a: Uint8ClampedArray, b: Uint8ClampedArray): boolean {
   if (a.length !== b.length) return false;
@@ -78,12 +78,11 @@ function samePixels(a: Uint8ClampedArray, b: Uint8ClampedArray): boolean {
 /**
  * A checker of the QR code of a prepared label drawn in `source`. It remembers its last decoding,
  * so that an edit that leaves the code and its surroundings as they were (most edits away from
- * the code) costs a comparison of pixels instead of a decoding. The pixels are read at the call;
- * only the decoding waits for `decode`.
+ * the code) costs a comparison of pixels instead of a decoding.
  */
-export function createQrChecker(decode: QrDecoder): QrChecker {
+export function createQrChecker(): QrChecker {
   let last: { content: string; pixels: Uint8ClampedArray; decoded: boolean } | null = null;
-  return async (source, label) => {
+  return (source, label) => {
     const placement = qrPlacement(label);
     if (!placement) return { kind: "none" };
     const { content, x, y, size } = placement;
@@ -98,23 +97,17 @@ export function createQrChecker(decode: QrDecoder): QrChecker {
     if (moduleDots < MIN_MODULE_DOTS) return { kind: "too-dense", moduleDots };
     const step = Math.max(1, Math.floor(moduleDots / MIN_MODULE_DOTS));
     const crop = quietZoneCrop(source, width, height, { x, y, size, quiet: 4 * moduleDots, step });
-    let known = last?.content === content && samePixels(last.pixels, crop.data) ? last : null;
-    if (!known) {
-      const read = await decode(crop.data, crop.side);
-      known = { content, pixels: crop.data, decoded: read === content };
-      last = known;
+    if (!last || last.content !== content || !samePixels(last.pixels, crop.data)) {
+      const read = jsQR(crop.data, crop.side, crop.side, { inversionAttempts: "dontInvert" });
+      last = { content, pixels: crop.data, decoded: read?.data === content };
     }
-    return known.decoded ? { kind: "readable" } : { kind: "unreadable" };
+    return last.decoded ? { kind: "readable" } : { kind: "unreadable" };
   };
 }
 
 /** Checks the QR code of `label`, the prepared record whose drawing `source` holds. */
-export function checkQrReadability(
-  source: PixelSource,
-  label: LabelSettings,
-  decode: QrDecoder,
-): Promise<QrVerdict> {
-  return createQrChecker(decode)(source, label);
+export function checkQrReadability(source: PixelSource, label: LabelSettings): QrVerdict {
+  return createQrChecker()(source, label);
 }
 
 /** The warning shown under the preview, or null when there is nothing to warn about. */

@@ -12,8 +12,6 @@ import {
   showSection,
   unmountWorkspace,
 } from "../../testing/workspace-harness";
-import { decodeInWorker } from "./qr-decode-client";
-import { decodeHere } from "./qr-decode";
 import { checkQrReadability, createQrChecker, type QrVerdict } from "./qr-readability";
 
 afterEach(unmountWorkspace);
@@ -138,54 +136,30 @@ describe("the check on drawn pixels", () => {
       (s) => Object.assign(s.dividerLine, { y: 20, thickness: 160 }),
       { kind: "unreadable" },
     ],
-  ])("%s", async (_name, change, verdict) => {
+  ])("%s", (_name, change, verdict) => {
     const { context, label } = drawn(change);
-    expect(await checkQrReadability(context, label, decodeHere)).toEqual(verdict);
+    expect(checkQrReadability(context, label)).toEqual(verdict);
   });
 
-  test("a checker decodes again once the pixels around the code change", async () => {
+  test("a checker decodes again once the pixels around the code change", () => {
     const { context, label } = drawn(() => {});
-    const decode = vi.fn(decodeHere);
-    const check = createQrChecker(decode);
-    expect(await check(context, label)).toEqual({ kind: "readable" });
+    const check = createQrChecker();
+    expect(check(context, label)).toEqual({ kind: "readable" });
     context.fillStyle = "#000000";
     context.fillRect(480, 60, 240, 80);
-    expect(await check(context, label)).toEqual({ kind: "unreadable" });
+    expect(check(context, label)).toEqual({ kind: "unreadable" });
     renderLabel(context.canvas, label);
-    expect(await check(context, label)).toEqual({ kind: "readable" });
-    expect(await check(context, label)).toEqual({ kind: "readable" });
-    expect(decode).toHaveBeenCalledTimes(3);
+    expect(check(context, label)).toEqual({ kind: "readable" });
+    expect(check(context, label)).toEqual({ kind: "readable" });
   });
 
-  test("the decoder worker reads what jsQR reads on the page, answers in order, and survives a bad request", async () => {
-    const { label } = drawn(() => {});
-    const crops: [Uint8ClampedArray, number][] = [];
-    await checkQrReadability(drawn(() => {}).context, label, (pixels, side) => {
-      crops.push([pixels, side]);
-      return decodeHere(pixels, side);
-    });
-    const [pixels, side] = crops[0];
-    const blank = new Uint8ClampedArray(pixels.length).fill(255);
-    const answers = await Promise.all([
-      decodeInWorker(pixels, side),
-      decodeInWorker(blank, side),
-      decodeInWorker(pixels, side),
-    ]);
-    expect(answers).toEqual([label.qrText, null, label.qrText]);
-    // Too few pixels for the side: jsQR throws inside the worker, and only that call fails.
-    await expect(decodeInWorker(new Uint8ClampedArray(4), side)).rejects.toThrow(
-      /QR decoding failed/,
-    );
-    expect(await decodeInWorker(pixels, side)).toBe(label.qrText);
-  });
-
-  test("a blank drawing does not decode", async () => {
+  test("a blank drawing does not decode", () => {
     const { label } = drawn(() => {});
     const blank = document.createElement("canvas").getContext("2d")!;
     blank.canvas.width = 720;
     blank.canvas.height = 300;
     blank.fillStyle = "#ffffff";
     blank.fillRect(0, 0, 720, 300);
-    expect(await checkQrReadability(blank, label, decodeHere)).toEqual({ kind: "unreadable" });
+    expect(checkQrReadability(blank, label)).toEqual({ kind: "unreadable" });
   });
 });

@@ -2,8 +2,7 @@
 import type { RefObject } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { LabelSettings } from "../../settings";
-import { decodeInWorker } from "./qr-decode-client";
-import { createQrChecker, qrWarningText, type QrChecker } from "./qr-readability";
+import type { QrChecker } from "./qr-readability";
 
 /** Quiet time after the last redraw before the check runs; typing faster than this defers it. */
 export const QR_CHECK_DELAY_MS = 300;
@@ -20,6 +19,11 @@ function whenIdle(task: () => void): Cancel {
   return () => clearTimeout(id);
 }
 
+// The checker and its QR decoder are first needed well after the page is on screen, so the
+// start-up does not evaluate them.
+let checkerModule: Promise<typeof import("./qr-readability")> | undefined;
+const loadChecker = () => (checkerModule ??= import("./qr-readability"));
+
 /** The warning for the QR code drawn in `canvasRef` from `label`, or null when it reads back. */
 export function useQrWarning(
   canvasRef: RefObject<HTMLCanvasElement>,
@@ -32,16 +36,12 @@ export function useQrWarning(
     let cancelIdle: Cancel | undefined;
     const timer = setTimeout(() => {
       cancelIdle = whenIdle(() => {
-        const context = canvasRef.current?.getContext("2d");
-        if (!context) return;
-        check.current ??= createQrChecker(decodeInWorker);
-        check.current(context, label).then(
-          (verdict) => {
-            if (active) setWarning(qrWarningText(verdict));
-          },
-          // Without a decoder the check cannot tell; it shows nothing rather than a false alarm.
-          (error: unknown) => console.error(error),
-        );
+        void loadChecker().then(({ createQrChecker, qrWarningText }) => {
+          const context = active ? canvasRef.current?.getContext("2d") : null;
+          if (!context) return;
+          check.current ??= createQrChecker();
+          setWarning(qrWarningText(check.current(context, label)));
+        });
       });
     }, QR_CHECK_DELAY_MS);
     return () => {
