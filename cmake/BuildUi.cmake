@@ -14,3 +14,16 @@ execute_process(COMMAND ${NPM} run build -w ui -- --outDir ${OUT_DIR} --emptyOut
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "interface build failed")
 endif()
+
+# The licences of the packages that the built interface carries inside the
+# program (the script embeds them), installed beside it.
+set(notices "Lindra's program file carries these packages in its interface script.\n")
+foreach(package preact jsqr papaparse @fontsource-variable/inter)
+  set(dir ${SOURCE_DIR}/node_modules/${package})
+  file(READ ${dir}/package.json manifest)
+  string(JSON version GET "${manifest}" version)
+  string(JSON licence GET "${manifest}" license)
+  file(READ ${dir}/LICENSE text)
+  string(APPEND notices "\n======== ${package} ${version} (${licence}) ========\n\n${text}\n")
+endforeach()
+file(WRITE ${OUT_DIR}/THIRD-PARTY-NOTICES.txt "${notices}")

@@ -1,10 +1,12 @@
-# What `cmake --install` puts on the system: the program and, on Linux, what
-# a desktop needs to list it: the menu entry, the icon in the hicolor theme
-# and the AppStream description. Nothing else (tools, tests, benchmarks) is
-# installed.
+# What `cmake --install` puts on the system: the program, the licences of the
+# packages inside it and, on Linux, what a desktop needs to list it: the menu
+# entry, the icon in the hicolor theme and the AppStream description. Nothing
+# else (tools, tests, benchmarks) is installed.
 include(GNUInstallDirs)
 
 install(TARGETS lindra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The licences of what the program carries inside it (cmake/BuildUi.cmake).
+install(FILES ${LINDRA_UI_DIST_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # The desktop file's name, the icon's name, the window class and the

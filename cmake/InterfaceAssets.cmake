@@ -11,7 +11,7 @@ if(LINDRA_BUILD_UI)
     list(APPEND UI_OUTPUTS ${UI_DIST_DIR}/${file})
   endforeach()
   add_custom_command(
-    OUTPUT ${UI_OUTPUTS}
+    OUTPUT ${UI_OUTPUTS} ${UI_DIST_DIR}/THIRD-PARTY-NOTICES.txt
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${UI_DIST_DIR}
             -P ${CMAKE_SOURCE_DIR}/cmake/BuildUi.cmake
     DEPENDS ${UI_SOURCES} ${CMAKE_SOURCE_DIR}/ui/index.html ${CMAKE_SOURCE_DIR}/ui/vite.config.ts

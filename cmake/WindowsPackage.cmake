@@ -2,6 +2,7 @@
 # WebView2 loader beside it), and an installer with a Start menu entry when
 # NSIS is on the build machine. `cpack --config build/windows/CPackConfig.cmake`.
 install(TARGETS lindra RUNTIME DESTINATION .)
+install(FILES ${LINDRA_UI_DIST_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
 if(LINDRA_WEBVIEW2_FOUND)
   install(FILES ${LINDRA_WEBVIEW2_LOADER} DESTINATION .)
 endif()

@@ -127,13 +127,14 @@ describe.runIf(deb)("installed package", () => {
       if (dir) rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   });
 
-  it("installs the program, its menu entry, icons and AppStream data, and nothing else", () => {
+  it("installs the program, its menu entry, icons, AppStream data and licences, and nothing else", () => {
     const files = dpkg(root, "--listfiles", "lindra")
       .split("\n")
       .filter((path) => path !== "" && statSync(join(root, path)).isFile());
     expect(files.sort()).toEqual(
       [
         "/usr/bin/lindra",
+        "/usr/share/doc/lindra/THIRD-PARTY-NOTICES.txt",
         `/usr/share/applications/${appId}.desktop`,
         `/usr/share/metainfo/${appId}.metainfo.xml`,
         ...[48, 64, 128, 256].map((n) => `/usr/share/icons/hicolor/${n}x${n}/apps/${appId}.png`),
