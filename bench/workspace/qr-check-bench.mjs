@@ -8,8 +8,10 @@
 import { startPageBench } from "./serve-dist.mjs";
 
 // Runs in the page before its scripts, after serve-dist.mjs's stand-in host. The check is the
-// page's only idle callback: timing the callbacks times the check, and dropping them holds the
-// check back.
+// page's only idle callback, and dropping them holds the check back. The callback only starts the
+// check: its checker module is loaded at the first check, so the check itself runs in promise
+// continuations right after. A message posted from the callback arrives once those have run, so
+// timing from the callback to that message times the whole check.
 function instrument() {
   /** @type {QrCheckBench} */
   const bench = { checkOn: true, checkMs: [], samples: [] };
@@ -20,7 +22,9 @@ function instrument() {
       if (!bench.checkOn) return;
       const start = performance.now();
       callback(deadline);
-      bench.checkMs.push(performance.now() - start);
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => bench.checkMs.push(performance.now() - start);
+      channel.port2.postMessage(0);
     }, options);
   let keyStamp = 0;
   document.addEventListener("keydown", (event) => (keyStamp = event.timeStamp), true);
