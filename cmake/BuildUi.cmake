@@ -16,9 +16,13 @@ if(NOT rc EQUAL 0)
 endif()
 
 # The licences of the packages that the built interface carries inside the
-# program (the script embeds them), installed beside it.
+# program (its runtime dependencies, which the script embeds), installed beside it.
 set(notices "Lindra's program file carries these packages in its interface script.\n")
-foreach(package preact jsqr papaparse @fontsource-variable/inter)
+file(READ ${SOURCE_DIR}/ui/package.json ui_manifest)
+string(JSON count LENGTH "${ui_manifest}" dependencies)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON package MEMBER "${ui_manifest}" dependencies ${i})
   set(dir ${SOURCE_DIR}/node_modules/${package})
   file(READ ${dir}/package.json manifest)
   string(JSON version GET "${manifest}" version)

@@ -11,6 +11,11 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "error: no $build/compile_commands.json (configure the ci preset first)" >&2
   exit 1
 fi
-grep -o '"file": "[^"]*"' "$build/compile_commands.json" | cut -d'"' -f4 | grep "^$(pwd)/host/" | sort -u |
-  xargs -P 2 -n 1 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>&1 |
+sources=$(grep -o '"file": "[^"]*"' "$build/compile_commands.json" | cut -d'"' -f4 |
+  grep "^$(pwd)/host/" | sort -u || true)
+if [ -z "$sources" ]; then
+  echo "error: no host sources in $build/compile_commands.json" >&2
+  exit 1
+fi
+printf '%s\n' "$sources" | xargs -P 2 -n 1 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>&1 |
   sed -E '/^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$/d'

@@ -55,8 +55,14 @@ if ! command -v node >/dev/null; then
   missing+=(nodejs npm)
 fi
 
+# npm packages are stale when never installed or when the lock file changed since.
+npm_stale=no
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm_stale=yes
+fi
+
 if [ "$CHECK_ONLY" = yes ]; then
-  if [ ! -f node_modules/.package-lock.json ]; then
+  if [ "$npm_stale" = yes ]; then
     missing+=("npm packages (npm ci)")
   fi
   if [ "${#missing[@]}" -gt 0 ]; then
@@ -98,8 +104,7 @@ if [ "$SET" = test ]; then
   fi
 fi
 
-# npm packages: reinstall only when the lock file changed since the last install.
-if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+if [ "$npm_stale" = yes ]; then
   echo "Installing npm packages"
   npm ci --no-audit --no-fund
 fi

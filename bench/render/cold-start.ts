@@ -4,7 +4,8 @@
 // finished preview on the screen, is startup-bench's (bench/README.md).
 // From the repository root, with an optimised build:
 //   LINDRA_BIN=build/<dir>/lindra npx vite-node bench/render/cold-start.ts [runs]
-// or several builds, run interleaved (the order reversed every other round) for a fair comparison:
+// or several builds, run interleaved (the order reversed every other round) for a fair comparison,
+// each also as a ratio to the first named:
 //   npx vite-node bench/render/cold-start.ts [runs] old=/tmp/lindra-old new=build/ci/lindra
 import { startLindra } from "../../tests/e2e/rig/lindra";
 
@@ -63,10 +64,16 @@ for (let i = 0; i < runs; i++) {
   for (const [program, binary] of order) await measure(program, binary);
 }
 console.log(`Page start-up marks, medians of ${runs} cold runs each:`);
+// Several builds: each mark also as a ratio to the first build's median (the reference).
+const reference = figures.get(programs[0][0]);
 for (const [program, marks] of figures) {
   console.log(program);
-  for (const [name, values] of marks)
+  for (const [name, values] of marks) {
+    const base = reference?.get(name);
+    const ratio =
+      programs.length > 1 && base ? `  ${(median(values) / median(base)).toFixed(2)}x` : "";
     console.log(
-      `  ${name.padEnd(46)} ${median(values).toFixed(1).padStart(8)} ms   (${values.map((v) => v.toFixed(0)).join(", ")})`,
+      `  ${name.padEnd(46)} ${median(values).toFixed(1).padStart(8)} ms${ratio}   (${values.map((v) => v.toFixed(0)).join(", ")})`,
     );
+  }
 }

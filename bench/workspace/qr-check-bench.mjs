@@ -9,9 +9,10 @@ import { startPageBench } from "./serve-dist.mjs";
 
 // Runs in the page before its scripts, after serve-dist.mjs's stand-in host. The check is the
 // page's only idle callback, and dropping them holds the check back. The callback only starts the
-// check: its checker module is loaded at the first check, so the check itself runs in promise
-// continuations right after. A message posted from the callback arrives once those have run, so
-// timing from the callback to that message times the whole check.
+// check: its checker module (already evaluated after the first check) is awaited, so the check
+// itself runs in a promise continuation right after. Microtasks queued from the callback run after
+// that continuation and before any other task (a key typed meanwhile), so timing from the callback
+// to them times the whole check and nothing else.
 function instrument() {
   /** @type {QrCheckBench} */
   const bench = { checkOn: true, checkMs: [], samples: [] };
@@ -22,9 +23,7 @@ function instrument() {
       if (!bench.checkOn) return;
       const start = performance.now();
       callback(deadline);
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => bench.checkMs.push(performance.now() - start);
-      channel.port2.postMessage(0);
+      queueMicrotask(() => queueMicrotask(() => bench.checkMs.push(performance.now() - start)));
     }, options);
   let keyStamp = 0;
   document.addEventListener("keydown", (event) => (keyStamp = event.timeStamp), true);

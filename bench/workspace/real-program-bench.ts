@@ -79,10 +79,7 @@ async function batchFigures(session: WebDriverSession, rows: number) {
   try {
     const page = workspacePage(session);
     await page.usePrinter(printer.port);
-    await session.execute<void>(
-      `[...document.querySelectorAll(".nav-item")].find((b) => b.textContent === "Batch").click();`,
-    );
-    await new Promise((r) => setTimeout(r, 100));
+    await page.click("Batch");
     const tops = Array.from({ length: rows }, (_, i) => `Part ${i + 1} of the shelf`).join("\n");
     const bottoms = Array.from({ length: rows }, (_, i) => String(i + 1)).join("\n");
     await page.fill("Top text rows", tops);

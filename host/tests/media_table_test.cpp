@@ -7,6 +7,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <tuple>
 
 #include "print/media_geometry.h"
 #include "print_test_support.h"
@@ -20,7 +21,15 @@ std::string readInterfaceTable() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+auto fieldsOf(const MediaGeometry& g) {
+  return std::tuple(g.tapeWidthMm, g.labelLengthMm, g.continuous, g.twoColour, g.printWidthDots,
+                    g.leftOffsetDots, g.rasterLines, g.imageLines, g.firstImageLine);
+}
+
 TEST(MediaTable, EveryInterfaceRollPrintsAsTheInterfaceShowsIt) {
+  // The host prints an id it does not know on its first roll; only that roll may look like it.
+  const std::string fallbackId = "CONTINUOUS_62_BLACK_RED";
+  const auto unknownRoll = fieldsOf(selectMediaGeometry(testing::defaultConfig("no such roll")));
   const std::string table = readInterfaceTable();
   const std::regex row(
       R"re(\{\s*id:\s*"([^"]*)",\s*label:\s*"[^"]*",\s*widthMm:\s*(\d+),\s*lengthMm:\s*(\d+),\s*continuous:\s*(true|false),?\s*\})re");
@@ -32,6 +41,9 @@ TEST(MediaTable, EveryInterfaceRollPrintsAsTheInterfaceShowsIt) {
     EXPECT_EQ(int{geometry.tapeWidthMm}, std::stoi((*match)[2]));
     EXPECT_EQ(int{geometry.labelLengthMm}, std::stoi((*match)[3]));
     EXPECT_EQ(geometry.continuous, (*match)[4] == "true");
+    if (id != fallbackId) {
+      EXPECT_NE(fieldsOf(geometry), unknownRoll) << "the host does not know this id";
+    }
     ++rows;
   }
   // A row written in another shape would be passed over: every id must match.

@@ -17,6 +17,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
+import { repositoryRoot } from "./rig/lindra";
 import { readRgbaPng } from "./rig/png";
 import { stopProcess } from "./rig/processes";
 import { waitUntil } from "./rig/wait";
@@ -93,8 +94,9 @@ describe.runIf(deb)("Debian package", () => {
     expect(controlField("Package")).toBe("lindra");
     expect(controlField("Version")).toBe("0.1.0");
     const depends = packageNames(controlField("Depends"));
-    expect(depends).toEqual(expect.arrayContaining(["fonts-liberation2"]));
-    expect(depends).toEqual(expect.arrayContaining(["libgtk-3-0", "libwebkit2gtk-4.1-0"]));
+    expect(depends).toEqual(
+      expect.arrayContaining(["fonts-liberation2", "libgtk-3-0", "libwebkit2gtk-4.1-0"]),
+    );
     const related = [
       ...depends,
       ...packageNames(controlField("Pre-Depends")),
@@ -144,6 +146,17 @@ describe.runIf(deb)("installed package", () => {
       const icon = readRgbaPng(join(root, `usr/share/icons/hicolor/${n}x${n}/apps/${appId}.png`));
       expect([icon.width, icon.height]).toEqual([n, n]);
     }
+    // Every package the interface script carries, with its licence text.
+    const notices = readFileSync(
+      join(root, "usr/share/doc/lindra/THIRD-PARTY-NOTICES.txt"),
+      "utf8",
+    );
+    const carried = JSON.parse(readFileSync(join(repositoryRoot, "ui/package.json"), "utf8")) as {
+      dependencies: Record<string, string>;
+    };
+    for (const name of Object.keys(carried.dependencies))
+      expect(notices).toContain(`======== ${name} `);
+    expect(notices).toContain("SIL OPEN FONT LICENSE");
   });
 
   it("has a desktop file and AppStream data that pass their validators", () => {

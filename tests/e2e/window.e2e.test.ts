@@ -60,7 +60,7 @@ describe("window", () => {
 });
 
 describe("QR check", () => {
-  // The check decodes the preview in the real web view (its decoder is loaded on first use).
+  // The check decodes the preview in the real web view (its decoder is evaluated on first use).
   it("warns while a line drawn through the QR code keeps it from decoding", async () => {
     const page = workspacePage(lindra.session);
     const warning = () =>

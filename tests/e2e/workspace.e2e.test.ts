@@ -103,7 +103,6 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
     lindra = await startLindra();
     page = workspacePage(lindra.session);
     await statusIs(page, "Ready");
-    await page.fill("Printer IP", "127.0.0.1");
   });
 
   afterAll(async () => {
@@ -114,8 +113,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
   async function withStandin(mode: string, body: (printer: Standin) => Promise<void>) {
     const printer = await startStandin(mode);
     try {
-      await page.click("Printer");
-      await page.fill("Raw TCP port", String(printer.port));
+      await page.usePrinter(printer.port);
       await body(printer);
     } finally {
       await printer.stop();

@@ -12,7 +12,7 @@ import latin from "@fontsource-variable/inter/files/inter-latin-wght-normal.woff
 export const INTERFACE_FONT_FAMILY = "Inter";
 
 /** The characters of the file, as the font package declares them. */
-export const INTERFACE_FONT_RANGE =
+const INTERFACE_FONT_RANGE =
   "U+0000-00FF,U+0131,U+0152-0153,U+02BB-02BC,U+02C6,U+02DA,U+02DC,U+0304,U+0308,U+0329," +
   "U+2000-206F,U+20AC,U+2122,U+2191,U+2193,U+2212,U+2215,U+FEFF,U+FFFD";
 
@@ -34,13 +34,13 @@ export function dataUrlBytes(url: string): Uint8Array<ArrayBuffer> {
  * first layout already uses it. Should the engine refuse the data, the stylesheet's other
  * families stand in, and the page says why on the console.
  */
-export function addInterfaceFont(fonts: FontFaceSet = document.fonts): void {
+export function addInterfaceFont(): void {
   try {
     const face = new FontFace(INTERFACE_FONT_FAMILY, dataUrlBytes(latin), {
       weight: "100 900",
       unicodeRange: INTERFACE_FONT_RANGE,
     });
-    fonts.add(face);
+    document.fonts.add(face);
   } catch (error) {
     console.error("The interface font could not be loaded:", error);
   }

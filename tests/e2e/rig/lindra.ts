@@ -111,14 +111,6 @@ function readIfPresent(path: string): string {
   return existsSync(path) ? readFileSync(path, "utf8") : "";
 }
 
-/** Whether `path` exists within `timeoutMs`. */
-function waitForFile(path: string, timeoutMs: number): Promise<boolean> {
-  return waitUntil(path, () => existsSync(path), Boolean, timeoutMs).then(
-    () => true,
-    () => false,
-  );
-}
-
 /**
  * Starts lindra. With `reuse`, the run uses those directories (a restart that must find the
  * settings of an earlier run) and leaves them in place when it stops; the caller removes them.
@@ -163,9 +155,17 @@ export async function startLindra(
     let closed = false;
     const statusFile = join(dirs.root, "lindra-status");
     const exitStatus = async (timeoutMs: number) => {
-      if (!(await waitForFile(statusFile, timeoutMs))) return null;
+      // The shell creates the file before it writes the status: wait for the whole line, or an
+      // empty file would read as status 0.
+      const line = await waitUntil(
+        "lindra's exit status",
+        () => readIfPresent(statusFile),
+        (text) => text.endsWith("\n"),
+        timeoutMs,
+      ).catch(() => null);
+      if (line === null) return null;
       closed = true; // the session went with the program
-      return Number(readIfPresent(statusFile).trim());
+      return Number(line.trim());
     };
     const close = async () => {
       if (!closed) {

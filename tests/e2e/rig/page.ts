@@ -25,20 +25,23 @@ export function workspacePage(session: WebDriverSession) {
       );
     await waitUntil(`field ${caption}`, typed, (found) => found);
   };
+  /** Clicks the button whose trimmed text is `text` (a section in the sidebar, an action). */
+  const click = (text: string) =>
+    run<void>(
+      `const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
+       if (!b) throw new Error("no button " + arguments[0]);
+       b.click();`,
+      text,
+    );
   return {
     // The page may still be starting: no status bar yet reads as an empty status.
     status: () => run<string>("return document.querySelector('.status-bar')?.textContent ?? ''"),
     pill: () => run<string>("return document.querySelector('.connection-pill')?.textContent ?? ''"),
-    click: (text: string) =>
-      run<void>(
-        `const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
-         if (!b) throw new Error("no button " + arguments[0]);
-         b.click();`,
-        text,
-      ),
+    click,
     fill,
-    /** Points the printer settings at a printer on loopback (a stand-in) at `port`. */
+    /** Points the printer settings at a printer on loopback (a stand-in) at `port`, from any section. */
     usePrinter: async (port: number) => {
+      await click("Printer");
       await fill("Printer IP", "127.0.0.1");
       await fill("Raw TCP port", String(port));
     },

@@ -1,0 +1,63 @@
+// The IUnknown every WebView2 handler and option object of the Windows window
+// shares: each interface answers with its own base, IUnknown with the first,
+// and the last Release deletes the object.
+#include <windows.h>
+// After windows.h, which they build on:
+#include <gtest/gtest.h>
+#include <ole2.h>
+
+#include "platform/win32/com_handler.h"
+
+namespace lindra::platform::win32 {
+namespace {
+
+class Probe final : public ComObject<IPersist, IOleWindow> {
+ public:
+  explicit Probe(bool& deleted) : ComObject({IID_IPersist, IID_IOleWindow}), deleted_(deleted) {}
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* /*id*/) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* /*window*/) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL /*enter*/) override { return E_NOTIMPL; }
+
+ private:
+  ~Probe() override { deleted_ = true; }
+  bool& deleted_;
+};
+
+TEST(ComObject, AnswersEachInterfaceWithItsOwnBaseAndDeletesItselfAtTheLastRelease) {
+  bool deleted = false;
+  auto* probe = new Probe(deleted);
+  void* const persist = static_cast<IPersist*>(probe);
+  void* const window = static_cast<IOleWindow*>(probe);
+  ASSERT_NE(persist, window);
+
+  struct Case {
+    const char* name;
+    IID iid;
+    HRESULT result;
+    void* object;
+  };
+  const Case cases[] = {
+      {"IUnknown", IID_IUnknown, S_OK, persist},
+      {"IPersist", IID_IPersist, S_OK, persist},
+      {"IOleWindow", IID_IOleWindow, S_OK, window},
+      {"IDispatch", IID_IDispatch, E_NOINTERFACE, nullptr},
+  };
+  ULONG held = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(probe->QueryInterface(c.iid, &object), c.result);
+    EXPECT_EQ(object, c.object);
+    if (c.result == S_OK) ++held;
+  }
+  EXPECT_EQ(probe->QueryInterface(IID_IPersist, nullptr), E_POINTER);
+
+  EXPECT_EQ(probe->AddRef(), held + 1);
+  for (ULONG left = held + 1; left > 1; --left) EXPECT_EQ(probe->Release(), left - 1);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(probe->Release(), 0U);
+  EXPECT_TRUE(deleted);
+}
+
+}  // namespace
+}  // namespace lindra::platform::win32
