@@ -1,6 +1,6 @@
 // The page's share of the start-up in the real program under Xvfb, from the page's own clock:
-// navigation start -> interface script start -> first render built and drawn -> first paint,
-// with any further "lindra-" marks the page sets. Start-up as the user sees it, from exec to the
+// navigation start -> interface script start -> first render built and drawn -> first paint ->
+// that first page painted, with any further "lindra-" marks the page sets. Start-up as the user sees it, from exec to the
 // finished preview on the screen, is startup-bench's (bench/README.md).
 // From the repository root, with an optimised build:
 //   LINDRA_BIN=build/<dir>/lindra npx vite-node bench/render/cold-start.ts [runs]
@@ -36,7 +36,9 @@ async function measure(program: string, binary: string | undefined) {
   try {
     const marks = await lindra.session.executeAsync<[string, number][]>(
       `const paint = () => performance.getEntriesByName("first-contentful-paint")[0];
-       for (let i = 0; i < 500 && !paint(); i += 1) await new Promise((r) => setTimeout(r, 10));
+       const painted = () => performance.getEntriesByName("lindra-first-frame-painted")[0];
+       for (let i = 0; i < 500 && !(paint() && painted()); i += 1)
+         await new Promise((r) => setTimeout(r, 10));
        if (!paint()) throw new Error("no paint timing");
        const marks = performance.getEntriesByType("mark").filter((m) => m.name.startsWith("lindra-"))
          .map((m) => [m.name, m.startTime]);

@@ -39,6 +39,15 @@ double roundedRectCoverage(int x, int y, double left, double top, double right, 
 
 void blend(unsigned char* pixel, Rgba colour, double coverage) {
   if (coverage <= 0) return;
+  // A pixel wholly covered by an opaque colour takes that colour exactly, as the sum below would
+  // give it; most pixels are such, and the icon is drawn at every start.
+  if (coverage >= 1 && colour.a == 255) {
+    pixel[0] = colour.r;
+    pixel[1] = colour.g;
+    pixel[2] = colour.b;
+    pixel[3] = 255;
+    return;
+  }
   const double a = coverage * colour.a / 255.0;
   const double below = pixel[3] / 255.0;
   const double outA = a + below * (1 - a);
