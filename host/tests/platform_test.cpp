@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -93,6 +94,10 @@ TEST(AppDescription, HasTheProgramsIdentityAndOneMainWindow) {
   // The icon is drawn: transparent corners, an opaque label in the middle.
   EXPECT_EQ(app.icon.rgba[3], 0);
   EXPECT_EQ(app.icon.rgba[(128 * 256 + 128) * 4 + 3], 255);
+  // The drawing takes short cuts for speed (it runs at every start); they must not change a pixel.
+  std::uint64_t hash = 14695981039346656037u;  // FNV-1a over every byte
+  for (const unsigned char byte : app.icon.rgba) hash = (hash ^ byte) * 1099511628211u;
+  EXPECT_EQ(hash, 11114872792469902597u) << "the icon's pixels changed";
 }
 
 // Stands in for the window system: records what runApplication asks of it.
