@@ -3,9 +3,12 @@
 // programs in the same run, interleaved, cold (fresh data directories) and
 // warm (the directories of an earlier run).
 //
-// Usage: startup-bench [--rounds N] [--only cold|warm] [--frames DIR] NAME=COMMAND [NAME=COMMAND...]
+// Usage: startup-bench [--rounds N] [--only cold|warm] [--frames DIR] [--place PATH=FILE]...
+//                      NAME=COMMAND [NAME=COMMAND...]
 // COMMAND is split at spaces; its first word is the executable, which runs as
-// a copy outside the source tree. The last program named is the reference of
+// a copy outside the source tree. --place copies FILE to PATH inside every
+// run's data directories before the run (e.g. a settings file under config/),
+// so a start can be measured with the user's own label. The last program named is the reference of
 // the ratios (normally the floor). See bench/README.md.
 //
 // How it sees the screen: each program runs alone on a private Xvfb with a
@@ -41,6 +44,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,10 +194,17 @@ struct Program {
   std::vector<std::string> argv;  // argv[0]: the copy that runs
 };
 
+// Files every run starts with: a path inside the run's directories, and the file copied there.
+std::vector<std::pair<fs::path, fs::path>> placedFiles;
+
 void makeRunDirs(const fs::path& root) {
   for (const char* leaf : {"home", "config", "data", "cache", "work", "runtime"})
     fs::create_directories(root / leaf);
   fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  for (const auto& [inside, file] : placedFiles) {
+    fs::create_directories((root / inside).parent_path());
+    fs::copy_file(file, root / inside, fs::copy_options::overwrite_existing);
+  }
 }
 
 class RunningProgram {
@@ -476,6 +487,16 @@ int run(int argc, char** argv) {
       modes = {argv[++i]};
     } else if (arg == "--frames" && i + 1 < argc) {
       framesDir = argv[++i];
+    } else if (arg == "--place" && i + 1 < argc) {
+      const std::string spec = argv[++i];
+      const auto equals = spec.find('=');
+      const fs::path inside = spec.substr(0, equals);
+      if (equals == std::string::npos || inside.empty() || inside.is_absolute() ||
+          inside.lexically_normal().string().rfind("..", 0) == 0)
+        fail("--place takes PATH=FILE with PATH inside the run's directories, not " + spec);
+      const fs::path file = spec.substr(equals + 1);
+      if (!fs::is_regular_file(file)) fail("--place: no such file " + file.string());
+      placedFiles.emplace_back(inside, fs::absolute(file));
     } else if (arg.rfind("--", 0) == 0) {
       fail("unknown option " + arg);
     } else {
@@ -483,7 +504,9 @@ int run(int argc, char** argv) {
     }
   }
   if (specs.empty())
-    fail("usage: startup-bench [--rounds N] [--only cold|warm] [--frames DIR] NAME=COMMAND...");
+    fail(
+        "usage: startup-bench [--rounds N] [--only cold|warm] [--frames DIR] [--place PATH=FILE]... "
+        "NAME=COMMAND...");
 
   char pattern[] = "/tmp/lindra-startup-XXXXXX";
   if (mkdtemp(pattern) == nullptr) fail("mkdtemp failed");

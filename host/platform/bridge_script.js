@@ -1,7 +1,8 @@
 // Injected into the top frame before the document's own scripts run. Defines
 // `hostBridge.invoke(command, args, options)`, which sends one command call to
 // the host and gives a promise of its answer: fulfilled with the success value
-// or rejected with the error value (a text).
+// or rejected with the error value (a text). The settings load is sent at once
+// (see the end).
 //
 // Wire form (see call_wire.h): the command name as a JSON string, a newline and
 // the JSON text of the arguments, sent as UTF-8 bytes in a POST to the private
@@ -234,8 +235,36 @@
     );
   }
 
+  // Every page of the program asks for its settings first. The call goes out as
+  // the document starts, so the answer is on its way while the interface script
+  // loads. The page's first call takes it if that call is the same load; any
+  // other first call drops it, so an answer from before a save is never given
+  // out.
+  const EARLY_COMMAND = "load_config";
+  let early = null;
+  try {
+    early = invoke(EARLY_COMMAND, {});
+    early.catch(() => {}); // a page that never takes it has no failure to hear of
+  } catch {
+    early = null;
+  }
+
+  function isEmptyArgs(args) {
+    return (
+      args === undefined ||
+      (args !== null && typeof args === "object" && Object.keys(args).length === 0)
+    );
+  }
+
+  function invokeTakingEarly(command, args, options) {
+    const taken = early;
+    early = null;
+    if (taken !== null && command === EARLY_COMMAND && isEmptyArgs(args)) return taken;
+    return invoke(command, args, options);
+  }
+
   Object.defineProperty(global, "hostBridge", {
-    value: Object.freeze({ invoke }),
+    value: Object.freeze({ invoke: invokeTakingEarly }),
     writable: false,
     configurable: false,
     enumerable: true,

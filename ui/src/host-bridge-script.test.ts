@@ -44,7 +44,9 @@ function loadBridge(answer: (sent: Sent) => string = () => '1"ok"') {
       return { text: async () => answer(call) };
     },
   );
-  return { bridge: window.hostBridge as Bridge, sent };
+  // The settings load the script sends as it is installed; the tests below see only their own.
+  const early = sent.splice(0, sent.length);
+  return { bridge: window.hostBridge as Bridge, sent, early };
 }
 
 // What the host must receive: typed arrays as plain JSON arrays of numbers.
@@ -148,6 +150,7 @@ describe("hostBridge call body", () => {
         }),
     );
     const bridge = window.hostBridge as Bridge;
+    pending.splice(0, pending.length); // the settings load sent at installation stays unanswered
     const calls = [
       { imageData: bytes(6000, 3) },
       { imageData: bytes(5000, 11) },
@@ -212,6 +215,36 @@ describe("hostBridge answers", () => {
     await expect((window.hostBridge as Bridge).invoke("load_config", {})).rejects.toBe(
       "The host did not answer: Load failed",
     );
+  });
+
+  it("sends the settings load as it is installed, and gives its answer to the page's first load only", async () => {
+    let loads = 0;
+    const { bridge, sent, early } = loadBridge((call) =>
+      call.body.startsWith('"load_config"') ? `1"file ${(loads += 1)}"` : '1"ok"',
+    );
+    expect(early.map((call) => call.body)).toEqual(['"load_config"\n{}']);
+    await expect(bridge.invoke("load_config", {})).resolves.toBe("file 1");
+    await expect(bridge.invoke("load_config")).resolves.toBe("file 2");
+    expect(sent).toHaveLength(1);
+  });
+
+  it.each([
+    ["another command comes first", ["save_config", { contents: "x" }]],
+    ["the first load carries arguments", ["load_config", { path: "elsewhere" }]],
+  ])("asks again when %s", async (_case, [command, args]) => {
+    let loads = 0;
+    const { bridge, sent } = loadBridge((call) =>
+      call.body.startsWith('"load_config"') ? `1"file ${(loads += 1)}"` : '1"ok"',
+    );
+    await bridge.invoke(command, args);
+    // An answer read before a save would be stale: the load after it is sent anew.
+    await expect(bridge.invoke("load_config", {})).resolves.toBe(
+      command === "load_config" ? "file 3" : "file 2",
+    );
+    expect(sent.map((call) => call.body.slice(0, call.body.indexOf("\n")))).toEqual([
+      JSON.stringify(command),
+      '"load_config"',
+    ]);
   });
 
   it("cannot be replaced by the page", () => {

@@ -1,13 +1,23 @@
 import { render } from "preact";
+import { invokeCommand } from "./bridge";
 import { addInterfaceFont } from "./interface-font";
+import { beginStartupLoad, pageStorage } from "./workspace/startup-load";
 import { Workspace } from "./workspace/workspace";
 import "./style.css";
+
+/** How long the first render waits for the settings before it shows the defaults. */
+const SETTINGS_WAIT_MS = 400;
 
 // Marks for the start-up benchmark: when the script began, when the first page was built (the
 // preview is drawn synchronously within that render) and when that page had been painted (a
 // frame's callbacks run before its rendering, and a task they queue runs after it).
 performance.mark("lindra-script-start");
+// The settings are asked for first, so the first frame shows the user's own label; the host
+// answers while the font is added.
+const startup = beginStartupLoad(invokeCommand, pageStorage(), SETTINGS_WAIT_MS);
 addInterfaceFont();
-render(<Workspace />, document.getElementById("root")!);
-performance.mark("lindra-first-render");
-requestAnimationFrame(() => setTimeout(() => performance.mark("lindra-first-frame-painted"), 0));
+void startup.then((load) => {
+  render(<Workspace startup={load} />, document.getElementById("root")!);
+  performance.mark("lindra-first-render");
+  requestAnimationFrame(() => setTimeout(() => performance.mark("lindra-first-frame-painted"), 0));
+});

@@ -6,6 +6,7 @@ import { page } from "vitest/browser";
 import { renderLabel } from "../render";
 import { defaultSettings, normalizeSettings, type LabelSettings } from "../settings";
 import { parseSettings, serializeSettings } from "../settings/properties";
+import type { StartupLoad } from "../workspace/startup-load";
 import { Workspace } from "../workspace/workspace";
 
 export interface RecordedCall {
@@ -80,13 +81,14 @@ export function unmountWorkspace() {
 export async function mountWorkspace(
   bridge: RecordingBridge,
   storage: Pick<Storage, "getItem"> | null = null,
+  startup?: StartupLoad,
 ) {
   unmountWorkspace();
   await page.viewport(1220, 780);
   window.hostBridge = { invoke: bridge.invoke };
   container = document.createElement("div");
   document.body.append(container);
-  render(<Workspace storage={storage} />, container);
+  render(<Workspace storage={storage} startup={startup} />, container);
   await vi.waitFor(() => expect(bridge.callsOf("load_config")).toHaveLength(1));
   await settle(5);
   return container;

@@ -19,6 +19,7 @@ import {
   text,
   unmountWorkspace,
 } from "../testing/workspace-harness";
+import { beginStartupLoad } from "./startup-load";
 
 afterEach(unmountWorkspace);
 
@@ -160,6 +161,63 @@ describe("start-up load", () => {
     expect(saves(bridge)).toHaveLength(0);
     answer.resolve(null);
     await vi.waitFor(() => expect(saves(bridge)).toHaveLength(1));
+  });
+});
+
+describe("a load begun before the page", () => {
+  const invokeOf = (bridge: RecordingBridge) => (command: string, args?: Record<string, unknown>) =>
+    bridge.invoke(command, args ?? {});
+  const UNREADABLE = "Could not read /x/config.properties: stream did not contain valid UTF-8";
+
+  test.each([
+    {
+      case: "a file",
+      load: () => fileWith((s) => (s.topText.text = "LOADED")),
+      status: "Loaded settings from config.properties",
+      top: "LOADED",
+      saved: 1,
+    },
+    {
+      case: "an unreadable file",
+      load: () => {
+        throw UNREADABLE;
+      },
+      status: `Could not load config.properties: ${UNREADABLE}`,
+      top: defaultSettings().topText.text,
+      saved: 0,
+    },
+  ])("that ended before it: the first render shows the outcome of $case", async (c) => {
+    const widthSet = vi.spyOn(HTMLCanvasElement.prototype, "width", "set");
+    try {
+      const bridge = new RecordingBridge({ load_config: c.load });
+      const startup = await beginStartupLoad(invokeOf(bridge), storageWith(null), 1000);
+      expect(startup.ended?.status).toBe(c.status);
+      await mountWorkspace(bridge, storageWith(null), startup);
+      // Drawn once, from the outcome: the defaults never reach the screen.
+      expect(widthSet).toHaveBeenCalledTimes(1);
+      expect(statusText()).toBe(c.status);
+      await showSection("Top Text");
+      expect((control("Text") as HTMLTextAreaElement).value).toBe(c.top);
+      await sleep(400);
+      expect(saves(bridge)).toHaveLength(c.saved);
+      expect(bridge.callsOf("load_config")).toHaveLength(1);
+    } finally {
+      widthSet.mockRestore();
+    }
+  });
+
+  test("that ends after the wait: the page starts from the defaults and shows the file when it comes", async () => {
+    const answer = deferred();
+    const bridge = new RecordingBridge({ load_config: () => answer.promise });
+    const startup = await beginStartupLoad(invokeOf(bridge), storageWith(null), 20);
+    expect(startup.ended).toBeUndefined();
+    await mountWorkspace(bridge, storageWith(null), startup);
+    expect(text(".connection-pill")).toBe(`${defaultSettings().printerIp}:9100`);
+    answer.resolve(fileWith((s) => (s.printerIp = "127.0.0.7")));
+    await vi.waitFor(() => expect(text(".connection-pill")).toBe("127.0.0.7:9100"));
+    expect(statusText()).toBe("Loaded settings from config.properties");
+    await vi.waitFor(() => expect(saves(bridge)).toHaveLength(1));
+    expect(bridge.callsOf("load_config")).toHaveLength(1);
   });
 });
 

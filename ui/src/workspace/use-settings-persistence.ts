@@ -10,6 +10,7 @@ import {
   type InvokeCommand,
 } from "../settings/persistence";
 import type { Invoke } from "./actions";
+import { pageStorage, type StartupLoad } from "./startup-load";
 
 interface PersistenceOptions {
   invoke: Invoke;
@@ -18,22 +19,16 @@ interface PersistenceOptions {
   settings: LabelSettings;
   clampedIndex: number;
   onLoaded: (settings: LabelSettings, rawBatchIndex: number) => void;
+  /** A load begun before the page was built; without one the workspace loads when it appears. */
+  startup?: StartupLoad;
   /** The status line's text, as last shown. */
   status: string;
   setStatus: (status: string) => void;
 }
 
-function pageStorage(): Pick<Storage, "getItem"> | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
-}
-
 /**
- * Loads the settings once when the workspace appears and saves them 150 ms after each change once
- * the load has ended. After a failed load the autosave stays off (so a file that could not be read
+ * Loads the settings once when the workspace appears (or takes a load begun before it) and saves
+ * them 150 ms after each change once the load has ended. After a failed load the autosave stays off (so a file that could not be read
  * is not replaced by the defaults) until the user's first edit; `markEdited` reports edits.
  */
 export function useSettingsPersistence(options: PersistenceOptions) {
@@ -58,13 +53,21 @@ export function useSettingsPersistence(options: PersistenceOptions) {
       return saver.flush();
     });
     const storage = latest.current.storage === undefined ? pageStorage() : latest.current.storage;
-    void loadStartupSettings({
-      invoke,
-      readStorage: () => storage?.getItem(LEGACY_STORAGE_KEY),
-      isActive: () => active,
-      onRecord: (record, rawIndex) => latest.current.onLoaded(record, rawIndex),
-    }).then((outcome) => {
+    const startup = latest.current.startup;
+    const load =
+      startup?.pending ??
+      loadStartupSettings({
+        invoke,
+        readStorage: () => storage?.getItem(LEGACY_STORAGE_KEY),
+        isActive: () => active,
+        onRecord: (record, rawIndex) => latest.current.onLoaded(record, rawIndex),
+      });
+    void load.then((outcome) => {
       if (!outcome || !active) return;
+      // An early load that ended after the first render is shown now; one that ended before it
+      // was the page's starting state.
+      if (startup && !startup.ended)
+        latest.current.onLoaded(outcome.settings, outcome.rawBatchIndex);
       loadEnded.current = true;
       latest.current.setStatus(outcome.status);
       if (!outcome.armAutosave) return;

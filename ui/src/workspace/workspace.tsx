@@ -20,6 +20,7 @@ import { PrinterPanel } from "./printer-panel";
 import { QrPanel } from "./qr-panel";
 import type { Section } from "./sections";
 import { Sidebar } from "./sidebar";
+import type { StartupLoad } from "./startup-load";
 import { deriveWorkspace, updateConfig, updateNested, type NestedKey } from "./state";
 import { TextPanel } from "./text-panel";
 import { useSettingsPersistence } from "./use-settings-persistence";
@@ -36,13 +37,18 @@ export interface WorkspaceProps {
   invoke?: Invoke;
   /** The web view storage read once at start-up for an older settings record. */
   storage?: Pick<Storage, "getItem"> | null;
+  /** The settings load begun before the page; the page starts from its outcome if it has one. */
+  startup?: StartupLoad;
 }
 
-export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
-  const [settings, setSettings] = useState<LabelSettings>(defaultSettings);
-  const [rawBatchIndex, setBatchIndex] = useState(0);
+export function Workspace({ invoke = invokeCommand, storage, startup }: WorkspaceProps) {
+  const ended = startup?.ended;
+  const [settings, setSettings] = useState<LabelSettings>(
+    () => ended?.settings ?? defaultSettings(),
+  );
+  const [rawBatchIndex, setBatchIndex] = useState(ended?.rawBatchIndex ?? 0);
   const [section, setSection] = useState<Section>("Printer");
-  const [status, setStatus] = useState("Ready");
+  const [status, setStatus] = useState(ended?.status ?? "Ready");
   const [busy, setBusyState] = useState(false);
   const [batchFill, setBatchFill] = useState<BatchFillState>(initialBatchFill);
   useEffect(guardPageFromFileDrops, []);
@@ -68,6 +74,7 @@ export function Workspace({ invoke = invokeCommand, storage }: WorkspaceProps) {
     },
     status,
     setStatus,
+    startup,
   });
 
   const update = useCallback(
