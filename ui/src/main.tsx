@@ -1,7 +1,7 @@
 import { render } from "preact";
 import { invokeCommand } from "./bridge";
 import { addInterfaceFont } from "./interface-font";
-import { beginStartupLoad, pageStorage } from "./workspace/startup-load";
+import { beginStartupLoad, pageStorage, type StartupLoad } from "./workspace/startup-load";
 import { Workspace } from "./workspace/workspace";
 import "./style.css";
 
@@ -16,8 +16,10 @@ performance.mark("lindra-script-start");
 // answers while the font is added.
 const startup = beginStartupLoad(invokeCommand, pageStorage(), SETTINGS_WAIT_MS);
 addInterfaceFont();
-void startup.then((load) => {
+const show = (load?: StartupLoad) => {
   render(<Workspace startup={load} />, document.getElementById("root")!);
   performance.mark("lindra-first-render");
   requestAnimationFrame(() => setTimeout(() => performance.mark("lindra-first-frame-painted"), 0));
-});
+};
+// Should the early load fail in a way it does not report, the page loads for itself.
+void startup.then(show, () => show());

@@ -28,8 +28,9 @@ interface PersistenceOptions {
 
 /**
  * Loads the settings once when the workspace appears (or takes a load begun before it) and saves
- * them 150 ms after each change once the load has ended. After a failed load the autosave stays off (so a file that could not be read
- * is not replaced by the defaults) until the user's first edit; `markEdited` reports edits.
+ * them 150 ms after each change once the load has ended. After a failed load the autosave stays
+ * off (so a file that could not be read is not replaced by the defaults) until the user's first
+ * edit; `markEdited` reports edits.
  */
 export function useSettingsPersistence(options: PersistenceOptions) {
   const { settings, clampedIndex } = options;
