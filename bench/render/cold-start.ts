@@ -1,7 +1,8 @@
 // The page's share of the start-up in the real program under Xvfb, from the page's own clock:
-// navigation start -> interface script start -> first render built and drawn -> first paint ->
-// that first page painted, with any further "lindra-" marks the page sets. Start-up as the user sees it, from exec to the
-// finished preview on the screen, is startup-bench's (bench/README.md).
+// navigation start -> interface script start -> first render built and drawn -> first paint
+// -> that first page painted, with any further "lindra-" marks the page sets. Start-up as the
+// user sees it, from exec to the finished preview on the screen, is startup-bench's
+// (bench/README.md).
 // From the repository root, with an optimised build:
 //   LINDRA_BIN=build/<dir>/lindra npx vite-node bench/render/cold-start.ts [runs]
 // or several builds, run interleaved (the order reversed every other round) for a fair comparison,
@@ -37,8 +38,9 @@ async function measure(program: string, binary: string | undefined) {
     const marks = await lindra.session.executeAsync<[string, number][]>(
       `const paint = () => performance.getEntriesByName("first-contentful-paint")[0];
        const painted = () => performance.getEntriesByName("lindra-first-frame-painted")[0];
-       for (let i = 0; i < 500 && !(paint() && painted()); i += 1)
-         await new Promise((r) => setTimeout(r, 10));
+       // An older build sets no painted mark: a second after its first paint is enough.
+       const done = () => paint() && (painted() || performance.now() - paint().startTime > 1000);
+       for (let i = 0; i < 500 && !done(); i += 1) await new Promise((r) => setTimeout(r, 10));
        if (!paint()) throw new Error("no paint timing");
        const marks = performance.getEntriesByType("mark").filter((m) => m.name.startsWith("lindra-"))
          .map((m) => [m.name, m.startTime]);

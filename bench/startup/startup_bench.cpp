@@ -490,9 +490,9 @@ int run(int argc, char** argv) {
     } else if (arg == "--place" && i + 1 < argc) {
       const std::string spec = argv[++i];
       const auto equals = spec.find('=');
-      const fs::path inside = spec.substr(0, equals);
-      if (equals == std::string::npos || inside.empty() || inside.is_absolute() ||
-          inside.lexically_normal().string().rfind("..", 0) == 0)
+      const fs::path inside = fs::path(spec.substr(0, equals)).lexically_normal();
+      if (equals == std::string::npos || inside.is_absolute() || !inside.has_filename() || inside.empty() ||
+          *inside.begin() == ".." || inside == ".")
         fail("--place takes PATH=FILE with PATH inside the run's directories, not " + spec);
       const fs::path file = spec.substr(equals + 1);
       if (!fs::is_regular_file(file)) fail("--place: no such file " + file.string());

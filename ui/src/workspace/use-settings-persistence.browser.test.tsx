@@ -213,6 +213,9 @@ describe("a load begun before the page", () => {
     expect(startup.ended).toBeUndefined();
     await mountWorkspace(bridge, storageWith(null), startup);
     expect(text(".connection-pill")).toBe(`${defaultSettings().printerIp}:9100`);
+    // The defaults on display are not saved over the file before its answer.
+    await sleep(300);
+    expect(saves(bridge)).toHaveLength(0);
     answer.resolve(fileWith((s) => (s.printerIp = "127.0.0.7")));
     await vi.waitFor(() => expect(text(".connection-pill")).toBe("127.0.0.7:9100"));
     expect(statusText()).toBe("Loaded settings from config.properties");

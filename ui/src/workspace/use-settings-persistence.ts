@@ -72,8 +72,13 @@ export function useSettingsPersistence(options: PersistenceOptions) {
       loadEnded.current = true;
       latest.current.setStatus(outcome.status);
       if (!outcome.armAutosave) return;
-      const pairs = batchLabels(outcome.settings.batchTopRows, outcome.settings.batchBottomRows);
-      saver.update(outcome.settings, clampBatchIndex(outcome.rawBatchIndex, pairs.length));
+      if (startup?.ended) {
+        // The page started from this outcome, and what it shows now may already hold an edit.
+        saver.update(latest.current.settings, latest.current.clampedIndex);
+      } else {
+        const pairs = batchLabels(outcome.settings.batchTopRows, outcome.settings.batchBottomRows);
+        saver.update(outcome.settings, clampBatchIndex(outcome.rawBatchIndex, pairs.length));
+      }
       saver.arm();
     });
     return () => {

@@ -35,7 +35,10 @@ const TEXT_PANELS = {
 export interface WorkspaceProps {
   /** How host commands are called; the injected bridge unless a test supplies its own. */
   invoke?: Invoke;
-  /** The web view storage read once at start-up for an older settings record. */
+  /**
+   * The web view storage read once at start-up for an older settings record; a `startup` load
+   * has read the page's own storage already, and then this is not read.
+   */
   storage?: Pick<Storage, "getItem"> | null;
   /** The settings load begun before the page; the page starts from its outcome if it has one. */
   startup?: StartupLoad;
