@@ -4,7 +4,8 @@
 // system for it. For an installed font WebKitGTK asks fontconfig once for every size and weight
 // the page uses (about 2 ms each, a dozen at start), and a machine without Inter would show
 // another font. Characters beyond the file's range (Ł, Cyrillic) come from the stylesheet's next
-// families. Every 100 kB of script costs the start ~5 ms, so the Latin file (48 kB) is the only one.
+// families. Only the Latin file (48 kB) is carried: every other file would be script bytes that
+// each start loads and parses, and five static weights instead measured no faster.
 // The label's fonts are untouched: they stay the system's, as the user names them.
 import latin from "@fontsource-variable/inter/files/inter-latin-wght-normal.woff2?inline";
 

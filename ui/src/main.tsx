@@ -12,8 +12,8 @@ const SETTINGS_WAIT_MS = 400;
 // preview is drawn synchronously within that render) and when that page had been painted (a
 // frame's callbacks run before its rendering, and a task they queue runs after it).
 performance.mark("lindra-script-start");
-// The settings are asked for first, so the first frame shows the user's own label; the host
-// answers while the font is added.
+// The settings come first, so the first frame shows the user's own label. The bridge sent their
+// load as the document started, so its answer is normally here already.
 const startup = beginStartupLoad(invokeCommand, pageStorage(), SETTINGS_WAIT_MS);
 addInterfaceFont();
 const show = (load?: StartupLoad) => {
