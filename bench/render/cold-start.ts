@@ -49,6 +49,9 @@ async function measure(program: string, binary: string | undefined) {
     const at = new Map(marks);
     const start = at.get("lindra-script-start");
     add(program, "navigation start -> first paint", at.get("first paint")!);
+    // The page's whole share: from navigation to its finished first frame on the window.
+    const painted = at.get("lindra-first-frame-painted");
+    if (painted !== undefined) add(program, "navigation start -> first frame painted", painted);
     if (start !== undefined) {
       add(program, "navigation start -> lindra-script-start", start);
       add(program, "script start -> first paint", at.get("first paint")! - start);
