@@ -491,7 +491,7 @@ int run(int argc, char** argv) {
       const std::string spec = argv[++i];
       const auto equals = spec.find('=');
       const fs::path inside = fs::path(spec.substr(0, equals)).lexically_normal();
-      if (equals == std::string::npos || inside.is_absolute() || !inside.has_filename() || inside.empty() ||
+      if (equals == std::string::npos || inside.is_absolute() || !inside.has_filename() ||
           *inside.begin() == ".." || inside == ".")
         fail("--place takes PATH=FILE with PATH inside the run's directories, not " + spec);
       const fs::path file = spec.substr(equals + 1);

@@ -228,6 +228,13 @@ describe("hostBridge answers", () => {
     expect(sent).toHaveLength(1);
   });
 
+  it("gives a failed early load's error to the page's first load", async () => {
+    const unreadable = "Could not read config.properties: stream did not contain valid UTF-8";
+    const { bridge, sent } = loadBridge(() => `0${JSON.stringify(unreadable)}`);
+    await expect(bridge.invoke("load_config", {})).rejects.toBe(unreadable);
+    expect(sent).toHaveLength(0);
+  });
+
   it.each([
     ["another command comes first", ["save_config", { contents: "x" }]],
     ["the first load carries arguments", ["load_config", { path: "elsewhere" }]],

@@ -1,6 +1,7 @@
 import { render } from "preact";
 import { invokeCommand } from "./bridge";
 import { addInterfaceFont } from "./interface-font";
+import { afterNextPaint } from "./workspace/after-paint";
 import { beginStartupLoad, pageStorage, type StartupLoad } from "./workspace/startup-load";
 import { Workspace } from "./workspace/workspace";
 import "./style.css";
@@ -9,8 +10,7 @@ import "./style.css";
 const SETTINGS_WAIT_MS = 400;
 
 // Marks for the start-up benchmark: when the script began, when the first page was built (the
-// preview is drawn synchronously within that render) and when that page had been painted (a
-// frame's callbacks run before its rendering, and a task they queue runs after it).
+// preview is drawn synchronously within that render) and when that page had been painted.
 performance.mark("lindra-script-start");
 // The settings come first, so the first frame shows the user's own label. The bridge sent their
 // load as the document started, so its answer is normally here already.
@@ -19,7 +19,8 @@ addInterfaceFont();
 const show = (load?: StartupLoad) => {
   render(<Workspace startup={load} />, document.getElementById("root")!);
   performance.mark("lindra-first-render");
-  requestAnimationFrame(() => setTimeout(() => performance.mark("lindra-first-frame-painted"), 0));
+  // A fallback far beyond any first frame: the mark must follow a real paint.
+  void afterNextPaint(10_000).then(() => performance.mark("lindra-first-frame-painted"));
 };
 // Should the early load fail in a way it does not report, the page loads for itself.
 void startup.then(show, () => show());

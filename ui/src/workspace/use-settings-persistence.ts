@@ -53,13 +53,14 @@ export function useSettingsPersistence(options: PersistenceOptions) {
       saver.update(latest.current.settings, latest.current.clampedIndex);
       return saver.flush();
     });
-    const storage = latest.current.storage === undefined ? pageStorage() : latest.current.storage;
     const startup = latest.current.startup;
+    const storage = () =>
+      latest.current.storage === undefined ? pageStorage() : latest.current.storage;
     const load =
       startup?.pending ??
       loadStartupSettings({
         invoke,
-        readStorage: () => storage?.getItem(LEGACY_STORAGE_KEY),
+        readStorage: () => storage()?.getItem(LEGACY_STORAGE_KEY),
         isActive: () => active,
         onRecord: (record, rawIndex) => latest.current.onLoaded(record, rawIndex),
       });
