@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "assets.h"
-#include "command_queue.h"
+#include "command_lanes.h"
 #include "dispatch.h"
 #include "platform/app_icon.h"
 #include "platform/bridge_script.h"
@@ -53,11 +53,13 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   platform::Services services;
   services.identifier = app.identifier;
   services.serveAsset = [assets = app.assets](std::string_view path) { return lookupAsset(path, assets); };
-  // Commands run on one worker, in the order their calls arrive, so the window
-  // keeps painting while a printer takes its time to answer.
-  CommandQueue commands;
+  // Commands run off the window's thread, so it keeps painting while a
+  // printer takes its time to answer; the settings file's commands on a lane
+  // of their own, so no save waits behind the printer.
+  CommandLanes commands;
   services.handleCall = [&commands, context](platform::CommandCall call, platform::Reply reply) {
-    commands.post([context, call = std::move(call), reply = std::move(reply)] {
+    const std::string command = call.command;
+    commands.post(command, [context, call = std::move(call), reply = std::move(reply)] {
       reply(runCommandCall(call, context));
     });
   };
@@ -85,8 +87,8 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
     }
   }
   platform.run();
-  // A save sent as the window closed may still be queued behind a print.
-  commands.finish(kQueueDrainLimit);
+  // A save sent as the window closed may still be on its way to the file.
+  commands.finish();
   return 0;
 }
 

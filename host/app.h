@@ -1,6 +1,5 @@
 #pragma once
 // The application's identity and its start routine.
-#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,10 +27,6 @@ struct LaunchOptions {
   // Set only by test builds, to compare drawing with and without the GPU.
   std::optional<platform::GraphicsMode> graphics;
 };
-
-// How long the end of the program waits for commands still queued or running
-// when the window has closed (a printer that never answers holds one longer).
-inline constexpr std::chrono::milliseconds kQueueDrainLimit{2000};
 
 // Runs one command call on the calling thread: refuses a call from any other
 // document, and turns an exception into a failure answer.

@@ -1,13 +1,15 @@
 #pragma once
 // What the printer link needs from the system's sockets: name resolution, a
-// connection made within a time limit, a send time limit and blocking writes.
-// One implementation per system (system/posix/, system/win32/), chosen at
-// build time; tests and fuzz targets pass their own. The link's messages are
-// made by the caller from the stage and the system's description.
+// connection made within a time limit, a send time limit, blocking writes,
+// how much of what was written the peer has acknowledged, and the peer's end
+// of the stream. One implementation per system (system/posix/,
+// system/win32/), chosen at build time; tests and fuzz targets pass their
+// own. The link's rules and messages are made by the caller.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,15 +17,40 @@
 
 namespace lindra::system {
 
-// One open connection; destroying it closes it at once, without shutting
-// down the sending side and without reading.
+// Why a write or a wait on an open connection failed.
+struct StreamFailure {
+  enum class Kind {
+    TimedOut,  // the send limit ran out with nothing accepted
+    Closed,    // the peer reset or aborted the connection
+    Other,
+  };
+  Kind kind;
+  std::string error;  // the system's description
+};
+
+// What the peer did while the link waited for it.
+enum class PeerEvent {
+  Nothing,      // the wait ran out
+  Data,         // the peer sent bytes (read and dropped)
+  EndOfStream,  // the peer closed its sending side
+};
+
+// One open connection; destroying it closes it at once.
 class Connection {
  public:
   virtual ~Connection() = default;
   // Writes from the first byte; gives how many bytes the system accepted
-  // (0 when it took none), or the failure's description. Writes interrupted
-  // by the system are repeated.
-  virtual std::variant<std::size_t, std::string> sendSome(std::span<const std::uint8_t> bytes) = 0;
+  // (0 when it took none), or why it failed. Writes interrupted by the
+  // system are repeated.
+  virtual std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes) = 0;
+  // How many of the bytes written so far the peer has not acknowledged yet;
+  // std::nullopt where the system cannot tell.
+  virtual std::optional<std::uint64_t> unacknowledged() = 0;
+  // Shuts down the sending direction: the peer reads the end of the stream
+  // after the last byte.
+  virtual std::optional<StreamFailure> endSending() = 0;
+  // Waits at most `limit` for the peer to send, close or reset.
+  virtual std::variant<PeerEvent, StreamFailure> waitForPeer(std::chrono::milliseconds limit) = 0;
 };
 
 struct LinkFailure {

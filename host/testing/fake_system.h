@@ -2,6 +2,7 @@
 // In-memory stand-ins for the system's files and sockets, passed through the
 // same seams as the real ones by fuzz targets and tests: every command body
 // runs in full without touching a disk or opening a socket.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -72,11 +73,17 @@ class FakeNetwork final : public system::Network {
   class Sink final : public system::Connection {
    public:
     explicit Sink(FakeNetwork& owner) : owner_(owner) {}
-    std::variant<std::size_t, std::string> sendSome(std::span<const std::uint8_t> bytes) override {
+    std::variant<std::size_t, system::StreamFailure> sendSome(std::span<const std::uint8_t> bytes) override {
       // Reads every byte, so sanitizers see a stream that is not wholly valid.
       for (const std::uint8_t byte : bytes) owner_.checksum += byte;
       owner_.received += bytes.size();
       return bytes.size();
+    }
+    // Takes every byte at once and closes its side when the stream ends.
+    std::optional<std::uint64_t> unacknowledged() override { return 0; }
+    std::optional<system::StreamFailure> endSending() override { return std::nullopt; }
+    std::variant<system::PeerEvent, system::StreamFailure> waitForPeer(std::chrono::milliseconds) override {
+      return system::PeerEvent::EndOfStream;
     }
 
    private:

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,71 @@ TEST(PrinterLinkTest, ResetDuringSendingFailsThePrint) {
   EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), stream.begin()));
 }
 
+// Short limits, so each way a printer can fail to take a label shows in well
+// under a second.
+DeliveryLimits quickLimits() {
+  DeliveryLimits limits;
+  limits.link.send = std::chrono::milliseconds(400);
+  limits.stall = std::chrono::milliseconds(400);
+  limits.settle = std::chrono::milliseconds(300);
+  return limits;
+}
+
+// The system took every byte in each of these; only the printer's side tells
+// whether the label arrived.
+TEST(PrinterLinkDeliveryTest, SentOnlyOnceThePrinterTookEveryByte) {
+  constexpr std::size_t kLabel = 56243;
+  struct Case {
+    const char* name;
+    Mode mode;
+    std::size_t count;
+    std::optional<std::string> error;  // the text after "...print data: ", or none for sent
+    std::chrono::milliseconds atLeast;
+  };
+  const Case cases[] = {
+      {"closes at once on end of stream", Mode::Accept, 0, std::nullopt, std::chrono::milliseconds(0)},
+      // Fails on a stream that was cut off, however much the system had taken.
+      {"closes after 20000 bytes", Mode::CloseEarly, 20000, "the printer closed the connection after ",
+       std::chrono::milliseconds(0)},
+      {"never reads", Mode::StopReading, 0, "timed out", std::chrono::milliseconds(400)},
+      // Keeps taking bytes for longer than the stall limit, never stalling that long.
+      {"reads slowly", Mode::SlowReader, 40000, std::nullopt, std::chrono::milliseconds(500)},
+      // Takes every byte but keeps its side open: sent once it has stayed so.
+      {"keeps its side open", Mode::KeepOpen, 0, std::nullopt, std::chrono::milliseconds(300)},
+  };
+  const auto stream = patternBytes(kLabel);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrinterStandin printer = startStandin(c.mode, c.count);
+    const auto started = std::chrono::steady_clock::now();
+    auto answer = sendToPrinter(system::systemNetwork(), "127.0.0.1", printer.port(), stream, quickLimits());
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, c.atLeast);
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    if (!c.error) {
+      ASSERT_TRUE(std::holds_alternative<PrintResult>(answer)) << std::get<std::string>(answer);
+      printer.stop();
+      ASSERT_EQ(printer.closed().size(), 1u);
+      EXPECT_TRUE(printer.closed()[0].bytes == stream);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<std::string>(answer));
+    const std::string& message = std::get<std::string>(answer);
+    const std::string expected =
+        "Connected to " + address(printer) + ", but failed while sending print data: " + *c.error;
+    EXPECT_EQ(message.substr(0, expected.size()), expected) << message;
+    if (c.mode == Mode::CloseEarly) {
+      // "... after {n} of 56243 bytes", n being what the printer's side acknowledged.
+      unsigned long long taken = 0, total = 0;
+      ASSERT_EQ(std::sscanf(message.c_str() + expected.size(), "%llu of %llu bytes", &taken, &total), 2)
+          << message;
+      EXPECT_GE(taken, 20000u);
+      EXPECT_LT(taken, kLabel);
+      EXPECT_EQ(total, kLabel);
+    }
+  }
+}
+
 TEST(PrinterStandinTest, ReadsEveryMode) {
   struct Case {
     const char* text;
@@ -173,6 +239,9 @@ TEST(PrinterStandinTest, ReadsEveryMode) {
       {"stop-reading", Mode::StopReading, 0},
       {"refuse-after=3", Mode::RefuseAfter, 3},
       {"close-early=1000", Mode::CloseEarly, 1000},
+      {"slow-reader=4000", Mode::SlowReader, 4000},
+      {"slow-reader=0", std::nullopt, 0},
+      {"keep-open", Mode::KeepOpen, 0},
       {"close-early=", std::nullopt, 0},
       {"refuse-after=x", std::nullopt, 0},
       {"refuse-after=-1", std::nullopt, 0},
@@ -260,8 +329,7 @@ TEST(PrinterLinkLimitsTest, StalledWriteGivesUpAfterTheSendLimit) {
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
   EXPECT_EQ(std::get<std::string>(answer),
-            "Connected to " + address(printer) +
-                ", but failed while sending print data: Resource temporarily unavailable (os error 11)");
+            "Connected to " + address(printer) + ", but failed while sending print data: timed out");
   EXPECT_GE(waited, std::chrono::milliseconds(7900));
 }
 

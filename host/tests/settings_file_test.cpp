@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -203,6 +204,32 @@ TEST_F(SettingsFileTest, AFolderAtTheTargetFailsBothCommands) {
   EXPECT_FALSE(save.ok);
   EXPECT_EQ(save.pathOrError, "Could not write " + userTarget().string() + ": Is a directory (os error 21)");
   EXPECT_EQ(entriesIn(userTarget().parent_path()), 1u) << "no temporary file left behind";
+}
+
+// Neither a FIFO nor a device in the file's place may hold up the commands
+// (reading a FIFO waits for a writer that never comes), nor be replaced.
+TEST_F(SettingsFileTest, AnEntryThatIsNotARegularFileIsRefusedAtOnce) {
+  fs::create_directories(userTarget().parent_path());
+  for (const char* kind : {"fifo", "device"}) {
+    SCOPED_TRACE(kind);
+    fs::remove(userTarget());
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(::mkfifo(userTarget().c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("/dev/null", userTarget());
+    }
+    const auto before = std::chrono::steady_clock::now();
+    const LoadOutcome load = loadAt(places(), kId);
+    EXPECT_FALSE(load.ok);
+    EXPECT_EQ(load.error, "Could not read " + userTarget().string() + ": not a regular file");
+    const SaveOutcome save = saveAt(places(), kId, "a=1\n");
+    EXPECT_FALSE(save.ok);
+    EXPECT_EQ(save.pathOrError, "Could not write " + userTarget().string() + ": not a regular file");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_EQ(entriesIn(userTarget().parent_path()), 1u) << "nothing written beside it";
+    EXPECT_EQ(fs::symlink_status(userTarget()).type(),
+              std::string(kind) == "fifo" ? fs::file_type::fifo : fs::file_type::symlink);
+  }
 }
 
 TEST_F(SettingsFileTest, SaveWritesExactBytesAndKeepsPermissions) {

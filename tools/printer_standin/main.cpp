@@ -26,7 +26,8 @@ void onSignal(int) {
 int usage(const char* message) {
   std::fprintf(stderr,
                "printer-standin: %s\nusage: printer-standin --record-dir DIR [--host 127.0.0.1] "
-               "[--port 0] [--mode accept|refuse-after=N|never-accept|stop-reading|close-early=K]\n",
+               "[--port 0] [--mode "
+               "accept|refuse-after=N|never-accept|stop-reading|close-early=K|slow-reader=B|keep-open]\n",
                message);
   return 2;
 }

@@ -18,6 +18,12 @@ namespace lindra::standin {
 namespace {
 
 constexpr int kSmallReceiveBuffer = 4096;
+// A slow reader reads a share of its rate this often.
+constexpr std::chrono::milliseconds kSlowTick{10};
+
+bool hasSmallReceiveBuffer(Mode mode) {
+  return mode == Mode::StopReading || mode == Mode::CloseEarly || mode == Mode::SlowReader;
+}
 
 std::runtime_error systemError(const std::string& what) {
   return std::runtime_error(what + ": " + std::strerror(errno));
@@ -68,6 +74,7 @@ void writeRecord(const std::filesystem::path& dir, const Recorded& record) {
 struct PrinterStandin::Connection {
   int fd = -1;
   Recorded record;
+  bool ended = false;  // keep-open: the peer's stream has ended
 };
 
 std::optional<std::string> parseMode(std::string_view text, Options& options) {
@@ -86,11 +93,17 @@ std::optional<std::string> parseMode(std::string_view text, Options& options) {
     options.mode = Mode::StopReading;
   } else if (text.starts_with("refuse-after=")) {
     return withCount("refuse-after=", Mode::RefuseAfter);
+  } else if (text == "keep-open") {
+    options.mode = Mode::KeepOpen;
   } else if (text.starts_with("close-early=")) {
     return withCount("close-early=", Mode::CloseEarly);
+  } else if (text.starts_with("slow-reader=")) {
+    auto error = withCount("slow-reader=", Mode::SlowReader);
+    if (!error && options.count == 0) return std::string("mode slow-reader needs a rate above 0");
+    return error;
   } else {
     return "unknown mode " + std::string(text) +
-           " (accept, refuse-after=N, never-accept, stop-reading, close-early=K)";
+           " (accept, refuse-after=N, never-accept, stop-reading, close-early=K, slow-reader=B, keep-open)";
   }
   return std::nullopt;
 }
@@ -102,7 +115,7 @@ PrinterStandin::PrinterStandin(Options options) : options_(std::move(options)) {
   if (listener_ < 0) throw systemError("socket");
   const int yes = 1;
   ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  if (options_.mode == Mode::StopReading) {
+  if (hasSmallReceiveBuffer(options_.mode)) {
     // Set before listening so accepted sockets start with the small window.
     ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &kSmallReceiveBuffer, sizeof kSmallReceiveBuffer);
   }
@@ -201,8 +214,32 @@ void PrinterStandin::acceptPending() {
   }
 }
 
+void PrinterStandin::readFrom(Connection& connection, std::vector<std::uint8_t>& buffer) {
+  std::size_t want = buffer.size();
+  if (options_.mode == Mode::CloseEarly) {
+    want = std::min(want, options_.count - connection.record.bytes.size());
+  } else if (options_.mode == Mode::SlowReader) {
+    want = std::min(want, std::max<std::size_t>(1, options_.count * kSlowTick.count() / 1000));
+  }
+  const ssize_t got = want == 0 ? 0 : ::read(connection.fd, buffer.data(), want);
+  if (got < 0 && errno == EINTR) return;
+  if (got > 0) {
+    connection.record.bytes.insert(connection.record.bytes.end(), buffer.begin(), buffer.begin() + got);
+    if (options_.mode == Mode::CloseEarly && connection.record.bytes.size() >= options_.count) {
+      finish(connection, /*reset=*/true);
+    }
+  } else if (want == 0) {
+    finish(connection, /*reset=*/true);
+  } else if (got == 0 && options_.mode == Mode::KeepOpen) {
+    connection.ended = true;  // its side stays open until the stand-in stops
+  } else {
+    finish(connection, /*reset=*/false);  // end of stream or an error
+  }
+}
+
 void PrinterStandin::run() {
   std::vector<std::uint8_t> buffer(1 << 16);
+  const bool slow = options_.mode == Mode::SlowReader;
   for (;;) {
     std::vector<pollfd> waiting;
     waiting.push_back({wakeRead_, POLLIN, 0});
@@ -210,11 +247,13 @@ void PrinterStandin::run() {
     if (listening) waiting.push_back({listener_, POLLIN, 0});
     const std::size_t firstConnection = waiting.size();
     for (const auto& connection : connections_) {
-      // A connection that is never read is only watched for nothing at all.
-      const short events = options_.mode == Mode::StopReading ? 0 : POLLIN;
-      waiting.push_back({connection.fd, events, 0});
+      // A connection that is never read (again) is only watched for nothing at all.
+      const bool reading = options_.mode != Mode::StopReading && !connection.ended;
+      waiting.push_back({connection.fd, static_cast<short>(reading ? POLLIN : 0), 0});
     }
-    if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+    const int timeout = slow && !connections_.empty() ? static_cast<int>(kSlowTick.count()) : -1;
+    const int ready = ::poll(waiting.data(), waiting.size(), timeout);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -226,30 +265,21 @@ void PrinterStandin::run() {
 
     for (std::size_t i = 0; i < polled; ++i) {
       const short revents = waiting[firstConnection + i].revents;
-      if (revents == 0) continue;
       Connection& connection = connections_[i];
-      if (options_.mode == Mode::StopReading) {
-        finish(connection, /*reset=*/false);  // the peer reset or hung up; nothing was read
+      if (slow) {
+        // One share of the rate per tick, whatever woke the loop.
+        if (revents != 0) readFrom(connection, buffer);
         continue;
       }
-      std::size_t want = buffer.size();
-      if (options_.mode == Mode::CloseEarly) {
-        want = std::min(want, options_.count - connection.record.bytes.size());
+      if (revents == 0) continue;
+      if (options_.mode == Mode::StopReading || connection.ended) {
+        finish(connection, /*reset=*/false);  // the peer reset or hung up; nothing (more) was read
+        continue;
       }
-      ssize_t got = want == 0 ? 0 : ::read(connection.fd, buffer.data(), want);
-      if (got < 0 && errno == EINTR) continue;
-      if (got > 0) {
-        connection.record.bytes.insert(connection.record.bytes.end(), buffer.begin(), buffer.begin() + got);
-        if (options_.mode == Mode::CloseEarly && connection.record.bytes.size() >= options_.count) {
-          finish(connection, /*reset=*/true);
-        }
-      } else if (want == 0) {
-        finish(connection, /*reset=*/true);
-      } else {
-        finish(connection, /*reset=*/false);  // end of stream or an error
-      }
+      readFrom(connection, buffer);
     }
     std::erase_if(connections_, [](const Connection& c) { return c.fd < 0; });
+    if (slow && ready > 0) std::this_thread::sleep_for(kSlowTick);
   }
   for (auto& connection : connections_) finish(connection, /*reset=*/false);
   connections_.clear();

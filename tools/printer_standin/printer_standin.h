@@ -21,7 +21,9 @@ enum class Mode {
   RefuseAfter,  // accept `count` connections, then stop listening
   NeverAccept,  // keep the backlog full so connects time out
   StopReading,  // accept, never read, small receive buffer
-  CloseEarly,   // read `count` bytes, then reset the connection
+  CloseEarly,   // read `count` bytes, then reset the connection (small receive buffer)
+  SlowReader,   // read at most `count` bytes a second (small receive buffer)
+  KeepOpen,     // read every byte but never close its side (until stopped)
 };
 
 struct Recorded {
@@ -33,7 +35,7 @@ struct Options {
   std::string host = "127.0.0.1";  // must be a loopback address
   std::uint16_t port = 0;          // 0: any free port
   Mode mode = Mode::Accept;
-  std::size_t count = 0;            // N of refuse-after=N, K of close-early=K
+  std::size_t count = 0;            // N of refuse-after=N, K of close-early=K, B of slow-reader=B
   std::filesystem::path recordDir;  // when set, conn-<k>.bin is written there
   // false: closed() gives each connection's index but drops its bytes, so a
   // long run (a benchmark, the program) does not grow without bound.
@@ -42,8 +44,9 @@ struct Options {
   std::function<void(const Recorded&)> onClosed;
 };
 
-// Reads "accept", "refuse-after=N", "never-accept", "stop-reading" or
-// "close-early=K" into options; a one-line error otherwise.
+// Reads "accept", "refuse-after=N", "never-accept", "stop-reading",
+// "close-early=K", "slow-reader=B" or "keep-open" into options; a one-line
+// error otherwise.
 std::optional<std::string> parseMode(std::string_view text, Options& options);
 
 class PrinterStandin {
@@ -69,6 +72,7 @@ class PrinterStandin {
  private:
   struct Connection;
   void run();
+  void readFrom(Connection& connection, std::vector<std::uint8_t>& buffer);
   void fillBacklog();
   void acceptPending();
   void finish(Connection& connection, bool reset);

@@ -32,6 +32,8 @@ mode_t newFileMode() {
   return 0644;
 }
 
+constexpr const char* kNotRegularFile = "not a regular file";
+
 // Writes every byte, repeating interrupted and partial writes.
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -103,8 +105,15 @@ class PosixFiles final : public Files {
   }
 
   ReadOutcome readFile(const fs::path& path) override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO or a device in the file's place must be
+    // refused at once, not wait for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {std::nullopt, osError(errno)};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+      ::close(fd);
+      return {std::nullopt, kNotRegularFile};
+    }
     std::string text;
     char buffer[1 << 16];
     for (;;) {
@@ -130,6 +139,8 @@ class PosixFiles final : public Files {
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) return osError(EISDIR);
+    // A FIFO, a socket or a device is never replaced by a file.
+    if (exists && !S_ISREG(existing.st_mode)) return std::string(kNotRegularFile);
     mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
     if (ownerAccess) mode |= S_IRUSR | S_IWUSR;
 

@@ -4,8 +4,13 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/sockios.h>  // SIOCOUTQ
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -22,6 +27,15 @@ namespace {
 
 using Stage = LinkFailure::Stage;
 
+// A reset or abort by the peer, as a write or a read reports it.
+bool isClosedByPeer(int code) { return code == EPIPE || code == ECONNRESET || code == ECONNABORTED; }
+
+StreamFailure streamFailure(int code) {
+  if (code == EAGAIN || code == EWOULDBLOCK) return {StreamFailure::Kind::TimedOut, osError(code)};
+  if (isClosedByPeer(code)) return {StreamFailure::Kind::Closed, osError(code)};
+  return {StreamFailure::Kind::Other, osError(code)};
+}
+
 class PosixConnection final : public Connection {
  public:
   explicit PosixConnection(int fd) : fd_(fd) {}
@@ -29,17 +43,57 @@ class PosixConnection final : public Connection {
   PosixConnection& operator=(const PosixConnection&) = delete;
   ~PosixConnection() override { ::close(fd_); }
 
-  std::variant<std::size_t, std::string> sendSome(std::span<const std::uint8_t> bytes) override {
+  std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes) override {
     for (;;) {
       // MSG_NOSIGNAL: a peer that went away must give an error, not SIGPIPE.
       const ssize_t written = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
       if (written >= 0) return static_cast<std::size_t>(written);
-      if (errno != EINTR) return osError(errno);
+      if (errno != EINTR) return streamFailure(errno);
+    }
+  }
+
+  std::optional<std::uint64_t> unacknowledged() override {
+    // The send queue: bytes written and not yet acknowledged, plus the end of
+    // stream's one sequence number once the sending side is shut down.
+#if defined(SIOCOUTQ)
+    int queued = 0;
+    if (::ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued < 0) return std::nullopt;
+    auto bytes = static_cast<std::uint64_t>(queued);
+    if (ended_ && bytes > 0) bytes -= 1;
+    return bytes;
+#else
+    return std::nullopt;
+#endif
+  }
+
+  std::optional<StreamFailure> endSending() override {
+    if (::shutdown(fd_, SHUT_WR) != 0) return streamFailure(errno);
+    ended_ = true;
+    return std::nullopt;
+  }
+
+  std::variant<PeerEvent, StreamFailure> waitForPeer(std::chrono::milliseconds limit) override {
+    pollfd waiting{fd_, POLLIN, 0};
+    int ready = 0;
+    do {
+      ready = ::poll(&waiting, 1, static_cast<int>(limit.count()));
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return streamFailure(errno);
+    if (ready == 0) return PeerEvent::Nothing;
+    std::uint8_t dropped[4096];
+    for (;;) {
+      const ssize_t got = ::recv(fd_, dropped, sizeof dropped, MSG_DONTWAIT);
+      if (got > 0) return PeerEvent::Data;
+      if (got == 0) return PeerEvent::EndOfStream;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return PeerEvent::Nothing;
+      return streamFailure(errno);
     }
   }
 
  private:
   int fd_;
+  bool ended_ = false;
 };
 
 // Closes the descriptor on every early return.

@@ -1,6 +1,8 @@
 // The printer link's sockets on Windows (Winsock 2).
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// The include order matters: mstcpip.h needs winsock2.h first.
+#include <mstcpip.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,6 +21,18 @@ namespace {
 using Stage = LinkFailure::Stage;
 using win32::osError;
 
+// A reset or abort by the peer, as a write or a read reports it.
+bool isClosedByPeer(int code) {
+  return code == WSAECONNRESET || code == WSAECONNABORTED || code == WSAENETRESET;
+}
+
+StreamFailure streamFailure(int code) {
+  const std::string text = osError(static_cast<unsigned long>(code));
+  if (code == WSAETIMEDOUT || code == WSAEWOULDBLOCK) return {StreamFailure::Kind::TimedOut, text};
+  if (isClosedByPeer(code)) return {StreamFailure::Kind::Closed, text};
+  return {StreamFailure::Kind::Other, text};
+}
+
 class WinsockConnection final : public Connection {
  public:
   explicit WinsockConnection(SOCKET socket) : socket_(socket) {}
@@ -26,18 +40,60 @@ class WinsockConnection final : public Connection {
   WinsockConnection& operator=(const WinsockConnection&) = delete;
   ~WinsockConnection() override { ::closesocket(socket_); }
 
-  std::variant<std::size_t, std::string> sendSome(std::span<const std::uint8_t> bytes) override {
+  std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes) override {
     const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
     for (;;) {
       const int written = ::send(socket_, reinterpret_cast<const char*>(bytes.data()), chunk, 0);
-      if (written != SOCKET_ERROR) return static_cast<std::size_t>(written);
+      if (written != SOCKET_ERROR) {
+        written_ += static_cast<std::uint64_t>(written);
+        return static_cast<std::size_t>(written);
+      }
       const int code = ::WSAGetLastError();
-      if (code != WSAEINTR) return osError(static_cast<unsigned long>(code));
+      if (code != WSAEINTR) return streamFailure(code);
     }
+  }
+
+  // From the connection's TCP statistics (Windows 10 1703 and later): the
+  // bytes sent less those still in flight are the acknowledged ones.
+  std::optional<std::uint64_t> unacknowledged() override {
+    DWORD version = 0;
+    TCP_INFO_v0 info{};
+    DWORD returned = 0;
+    if (::WSAIoctl(socket_, SIO_TCP_INFO, &version, sizeof version, &info, sizeof info, &returned, nullptr,
+                   nullptr) != 0 ||
+        returned < sizeof info) {
+      return std::nullopt;
+    }
+    const std::uint64_t sent = std::min<std::uint64_t>(info.BytesOut, written_);
+    const std::uint64_t acknowledged = sent - std::min<std::uint64_t>(info.BytesInFlight, sent);
+    return written_ - acknowledged;
+  }
+
+  std::optional<StreamFailure> endSending() override {
+    if (::shutdown(socket_, SD_SEND) != 0) return streamFailure(::WSAGetLastError());
+    return std::nullopt;
+  }
+
+  std::variant<PeerEvent, StreamFailure> waitForPeer(std::chrono::milliseconds limit) override {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(socket_, &readable);
+    timeval wait{};
+    wait.tv_sec = static_cast<long>(limit.count() / 1000);
+    wait.tv_usec = static_cast<long>((limit.count() % 1000) * 1000);
+    const int ready = ::select(0, &readable, nullptr, nullptr, &wait);
+    if (ready == SOCKET_ERROR) return streamFailure(::WSAGetLastError());
+    if (ready == 0) return PeerEvent::Nothing;
+    char dropped[4096];
+    const int got = ::recv(socket_, dropped, sizeof dropped, 0);
+    if (got > 0) return PeerEvent::Data;
+    if (got == 0) return PeerEvent::EndOfStream;
+    return streamFailure(::WSAGetLastError());
   }
 
  private:
   SOCKET socket_;
+  std::uint64_t written_ = 0;
 };
 
 // Closes the socket on every early return.

@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { batchLabels, clampBatchIndex } from "./batch";
+import {
+  BATCH_RESUME_KEY,
+  batchLabels,
+  batchResumeLabel,
+  clampBatchIndex,
+  withBatchResume,
+} from "./batch";
 
 describe("batchLabels", () => {
   it.each([
@@ -77,5 +83,27 @@ describe("clampBatchIndex", () => {
     [1.7, 3, 1],
   ])("raw %j with %j pairs gives %j", (raw, count, expected) => {
     expect(clampBatchIndex(raw, count)).toBe(expected);
+  });
+});
+
+describe("the batch resume point", () => {
+  it.each([
+    [2, 3, 2],
+    [3, 3, 3],
+    [1, 3, 1],
+    [4, 3, undefined], // rows shortened by hand since
+    [0, 3, undefined],
+    [2.5, 3, undefined],
+    ["2", 3, undefined],
+  ])("%j among %i pairs resumes from %j", (stored, pairs, expected) => {
+    expect(batchResumeLabel({ [BATCH_RESUME_KEY]: stored }, pairs)).toBe(expected);
+  });
+
+  it("is set and dropped on a copy, and absent records never hold the key", () => {
+    const record = { printerIp: "127.0.0.1" };
+    const kept = withBatchResume(record, 7);
+    expect(kept).toEqual({ printerIp: "127.0.0.1", [BATCH_RESUME_KEY]: 7 });
+    expect(record).toEqual({ printerIp: "127.0.0.1" });
+    expect(Object.keys(withBatchResume(kept, undefined))).toEqual(["printerIp"]);
   });
 });

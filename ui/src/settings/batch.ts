@@ -39,3 +39,31 @@ export function batchIndexOf(value: unknown): number {
 export function clampBatchIndex(raw: unknown, pairCount: number): number {
   return Math.floor(Math.min(Math.max(0, batchIndexOf(raw)), Math.max(0, pairCount - 1)));
 }
+
+/**
+ * The settings entry that remembers where an interrupted batch stopped: the label (from 1) that
+ * "Resume" prints first. Kept only while there is something to resume, so other files never hold it.
+ */
+export const BATCH_RESUME_KEY = "batchResumeLabel";
+
+/** The label to resume the batch from, when the record holds one that is still among its pairs. */
+export function batchResumeLabel(
+  settings: { [key: string]: unknown },
+  pairCount: number,
+): number | undefined {
+  const label = settings[BATCH_RESUME_KEY];
+  return typeof label === "number" && Number.isInteger(label) && label >= 1 && label <= pairCount
+    ? label
+    : undefined;
+}
+
+/** A new record that remembers `label` as where to resume, or remembers none. */
+export function withBatchResume<T extends { [key: string]: unknown }>(
+  settings: T,
+  label: number | undefined,
+): T {
+  const copy: { [key: string]: unknown } = { ...settings };
+  if (label === undefined) delete copy[BATCH_RESUME_KEY];
+  else copy[BATCH_RESUME_KEY] = label;
+  return copy as T;
+}

@@ -47,6 +47,20 @@ describe("loadStartupSettings", () => {
   });
 
   it.each([
+    // The default batch has two pairs.
+    [
+      "batchResumeLabel=2",
+      "Loaded settings from config.properties. The last batch stopped after 1 of 2 labels.",
+    ],
+    ["batchResumeLabel=3", "Loaded settings from config.properties"],
+    ["batchResumeLabel=x", "Loaded settings from config.properties"],
+  ])("names where a batch stopped when the file holds %s", async (file, status) => {
+    const host = fakeHost({ load: async () => file });
+    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
+    expect(outcome?.status).toBe(status);
+  });
+
+  it.each([
     ["no batchIndex", "qrX=1", 0],
     ["an empty batchIndex", "batchIndex=", 0],
     ["a text batchIndex", "batchIndex=abc", 0],

@@ -2,7 +2,7 @@
 // Framework-free: the workspace injects the command call, the storage read and the timers.
 
 import { errorText } from "../error-text";
-import { batchIndexOf } from "./batch";
+import { batchIndexOf, batchLabels, batchResumeLabel } from "./batch";
 import { defaultSettings } from "./defaults";
 import { parseSettings, serializeSettings } from "./properties";
 import { normalizeSettings } from "./record";
@@ -17,6 +17,13 @@ export const STATUS_READY = "Ready";
 export const STATUS_LOADED = "Loaded settings from config.properties";
 export const STATUS_MIGRATED = "Moved settings from WebView localStorage to config.properties";
 const LOAD_FAILED = "Could not load config.properties: ";
+/** The load's status; a batch that stopped before its end (the window was closed) is named. */
+export function loadedStatus(settings: LabelSettings): string {
+  const count = batchLabels(settings.batchTopRows, settings.batchBottomRows).length;
+  const resume = batchResumeLabel(settings, count);
+  if (resume === undefined) return STATUS_LOADED;
+  return `${STATUS_LOADED}. The last batch stopped after ${resume - 1} of ${count} labels.`;
+}
 export const loadFailedStatus = (error: unknown) => `${LOAD_FAILED}${errorText(error)}`;
 /** Said once a save has kept a file that could not be read; the load failure stays in view after it. */
 export const keptBackupStatus = (backup: string, current = "") =>
@@ -86,7 +93,7 @@ export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOut
     if (!isActive()) return null;
     if (typeof answer === "string" && answer !== "") {
       show(normalizeSettings(parseSettings(answer)));
-      return { settings, rawBatchIndex, status: STATUS_LOADED, armAutosave: true };
+      return { settings, rawBatchIndex, status: loadedStatus(settings), armAutosave: true };
     }
     const legacy = readLegacyRecord(deps.readStorage);
     if (legacy === undefined) {

@@ -1,17 +1,22 @@
 interface ActionRowProps {
   busy: boolean;
   batchEmpty: boolean;
+  /** Only while a batch prints: whether it can still be cancelled (false once asked to). */
+  batchCancellable?: boolean;
   onTest: () => void;
   onPrintDisplayed: () => void;
   onPrintAll: () => void;
+  onCancelBatch: () => void;
 }
 
 export function ActionRow({
   busy,
   batchEmpty,
+  batchCancellable,
   onTest,
   onPrintDisplayed,
   onPrintAll,
+  onCancelBatch,
 }: ActionRowProps) {
   return (
     <div class="action-row">
@@ -24,6 +29,11 @@ export function ActionRow({
       <button type="button" class="primary" disabled={busy || batchEmpty} onClick={onPrintAll}>
         Print All Loaded
       </button>
+      {batchCancellable !== undefined && (
+        <button type="button" disabled={!batchCancellable} onClick={onCancelBatch}>
+          Cancel Batch
+        </button>
+      )}
     </div>
   );
 }

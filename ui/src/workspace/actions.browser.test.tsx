@@ -1,7 +1,7 @@
 // The three actions against a recording stand-in of the host bridge: what is sent, in which order,
 // and every status text.
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { defaultSettings, prepareLabel } from "../settings";
+import { BATCH_RESUME_KEY, defaultSettings, prepareLabel } from "../settings";
 import { NO_BATCH_TEXT, printAllLoaded, printDisplayed } from "./actions";
 import {
   button,
@@ -11,6 +11,7 @@ import {
   deferred,
   defaultLabelWithTexts,
   drawnPixels,
+  lastSaved,
   mountWorkspace,
   previewCanvas,
   RecordingBridge,
@@ -103,10 +104,11 @@ describe("Print All Loaded", () => {
     await vi.waitFor(() => expect(statusText()).toBe("Batch complete: sent 1 labels."));
   });
 
-  test("stops at the first failure: the second of three fails, the third is never sent", async () => {
+  test("stops at the first failure, says where, and resumes from there without a duplicate", async () => {
+    let refusing = true;
     const bridge = new RecordingBridge({
       print_label: (_args, call) => {
-        if (call === 1) throw "Could not connect to 127.0.0.1:9100: Connection refused";
+        if (call === 1 && refusing) throw "Could not connect to 127.0.0.1:9100: Connection refused";
         return printResult(10);
       },
     });
@@ -116,12 +118,43 @@ describe("Print All Loaded", () => {
     await click("Print All Loaded");
     await vi.waitFor(() =>
       expect(statusText()).toBe(
-        "Batch print failed: Could not connect to 127.0.0.1:9100: Connection refused",
+        "Batch print failed at label 2 of 3 (1 sent): Could not connect to 127.0.0.1:9100: Connection refused",
       ),
     );
     await settle();
     expect(bridge.callsOf("print_label")).toHaveLength(2);
     expect(button("Print All Loaded").disabled).toBe(false);
+    // The resume point is saved with the rows it belongs to.
+    await vi.waitFor(() => expect(lastSaved(bridge)[BATCH_RESUME_KEY]).toBe(2));
+
+    refusing = false;
+    await click("Resume from label 2");
+    await vi.waitFor(() => expect(statusText()).toBe("Batch complete: sent labels 2 to 3."));
+    const tops = bridge.callsOf("print_label").map((c) => requestOf(c.args).config.topText.text);
+    expect(tops).toEqual(["a", "b", "b", "c"]);
+    expect(() => button("Resume from label 2")).toThrow();
+    await vi.waitFor(() => expect(lastSaved(bridge)[BATCH_RESUME_KEY]).toBeUndefined());
+  });
+
+  test("Cancel Batch stops after the label in flight and offers the next one", async () => {
+    const { bridge, answers } = controlledPrints();
+    await mountWorkspace(bridge);
+    await showSection("Batch");
+    await setValue(control<HTMLTextAreaElement>("Top text rows"), "a\nb\nc");
+    expect(() => button("Cancel Batch")).toThrow(); // only while a batch prints
+    await click("Print All Loaded");
+    await click("Cancel Batch");
+    expect(button("Cancel Batch").disabled).toBe(true);
+    expect(statusText()).toBe("Printing 1 of 3...");
+    answers[0].resolve(printResult(1));
+    await vi.waitFor(() => expect(statusText()).toBe("Batch cancelled after 1 of 3 labels."));
+    expect(bridge.callsOf("print_label")).toHaveLength(1);
+    expect(() => button("Cancel Batch")).toThrow();
+    expect(button("Resume from label 2").disabled).toBe(false);
+
+    // New rows are a new batch: nothing of the old one is left to resume.
+    await setValue(control<HTMLTextAreaElement>("Bottom text rows"), "9");
+    expect(() => button("Resume from label 2")).toThrow();
   });
 
   test("edits made while a batch prints change neither its labels nor its count", async () => {
@@ -179,6 +212,7 @@ describe("Print Displayed", () => {
     expect(seen).toEqual([
       "Rendering label for print...",
       "call print_label",
+      "Sending to 192.168.1.100:9100...",
       "Print data sent to 127.0.0.1:9100 (56243 bytes)",
     ]);
 
@@ -191,6 +225,7 @@ describe("Print Displayed", () => {
     await done;
     expect(seen.slice(2)).toEqual([
       "call print_label",
+      "Sending to 192.168.1.100:9100...",
       "Print data sent to 127.0.0.1:9100 (56243 bytes)",
     ]);
   });
@@ -201,7 +236,7 @@ describe("Print Displayed", () => {
     await showSection("Batch");
     await click("Next");
     await click("Print Displayed");
-    expect(statusText()).toBe("Rendering label for print...");
+    expect(statusText()).toBe("Sending to 192.168.1.100:9100...");
     expect(actionButtons()).toEqual([true, true, true]);
     const request = requestOf(bridge.callsOf("print_label")[0].args);
     expect(request.config.topText.text).toBe("5mm cutting saw");
@@ -239,19 +274,20 @@ describe("Print Displayed", () => {
   });
 
   test.each([
-    ["1000", "300000 x 300"],
+    // One line more than a metre of tape: refused before drawing, as the host would refuse it.
+    ["39.3734", "720 x 11812", "Label height"],
+    ["1000", "300000 x 300", "Label width"],
     // A raster's size is taken modulo 2^32 by the engine: 3e18 dots must not become some other width.
-    ["10000000000000000", "3000000000000000000 x 300"],
-  ])("a label %s inches wide is too large to draw: nothing is sent", async (inches, size) => {
+    ["10000000000000000", "3000000000000000000 x 300", "Label width"],
+  ])("a label of %s inches is too large to draw: nothing is sent", async (inches, size, field) => {
     const bridge = new RecordingBridge({ print_label: () => printResult(1) });
     await mountWorkspace(bridge);
-    await setValue(control("Label width"), inches);
+    await setValue(control(field), inches);
     await click("Print Displayed");
     await vi.waitFor(() =>
       expect(statusText()).toBe(`Print failed: The label is too large to draw: ${size} dots.`),
     );
     expect(bridge.callsOf("print_label")).toHaveLength(0);
-    expect([previewCanvas().width, previewCanvas().height]).toEqual([1, 1]);
   });
 });
 

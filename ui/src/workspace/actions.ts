@@ -1,9 +1,10 @@
 // The three actions of the action row: connection test, printing the displayed label, printing
 // the whole batch. They talk to the host only through the injected `invoke`.
-import { canvasHeightDots, canvasWidthDots, rasterFits, renderLabel } from "../render";
+import { canvasHeightDots, canvasWidthDots, renderLabel } from "../render";
 import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
 import { afterNextPaint } from "./after-paint";
 import { errorText } from "../error-text";
+import { printFits, tooLargeText } from "./print-limits";
 import { withBatchPair } from "./state";
 
 export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
@@ -46,14 +47,24 @@ function createRaster(width: number, height: number): HTMLCanvasElement | Offscr
   return canvas;
 }
 
+/** The printer's address as the host forms it, for the status line. */
+export function printerAddress(settings: LabelSettings): string {
+  return `${settings.printerIp}:${settings.printerPort}`;
+}
+
 /**
- * Draws a prepared label into a raster of its own and sends it with `print_label`. The pixels go
- * to the bridge as the typed array itself; the bridge writes it as a JSON list of integers.
+ * Draws a prepared label into a raster of its own and sends it with `print_label`; `onSending` is
+ * told once the drawing is done and the host has the label. The pixels go to the bridge as the
+ * typed array itself; the bridge writes it as a JSON list of integers. A label the host would
+ * refuse is refused here, before any drawing.
  */
-export async function sendLabel(invoke: Invoke, prepared: LabelSettings): Promise<PrintResult> {
+export async function sendLabel(
+  invoke: Invoke,
+  prepared: LabelSettings,
+  onSending?: () => void,
+): Promise<PrintResult> {
+  if (!printFits(prepared)) throw new Error(tooLargeText(prepared));
   const [width, height] = [canvasWidthDots(prepared), canvasHeightDots(prepared)];
-  if (!rasterFits(prepared))
-    throw new Error(`The label is too large to draw: ${width} x ${height} dots.`);
   const raster = createRaster(width, height);
   renderLabel(raster, prepared);
   const context = raster.getContext("2d", { willReadFrequently: true }) as
@@ -61,7 +72,9 @@ export async function sendLabel(invoke: Invoke, prepared: LabelSettings): Promis
   if (!context) throw new Error("Could not read back the label image.");
   const pixels = context.getImageData(0, 0, width, height).data;
   const request = { config: prepared, imageData: pixels, width, height };
-  return (await invoke("print_label", { request })) as PrintResult;
+  const answer = invoke("print_label", { request });
+  onSending?.();
+  return (await answer) as PrintResult;
 }
 
 /** Runs one action: busy from start to end, a failure shown after the action's own prefix. */
@@ -99,31 +112,83 @@ export async function printDisplayed(context: ActionContext, displayed: LabelSet
   await runAction(context, "Print failed: ", async () => {
     setStatus("Rendering label for print...");
     if (paintsFirst(displayed)) await afterPaint();
-    const result = await sendLabel(invoke, displayed);
+    const result = await sendLabel(invoke, displayed, () =>
+      setStatus(`Sending to ${printerAddress(displayed)}...`),
+    );
     setStatus(result.message);
   });
 }
 
-/** Prints every batch pair in row order, one after the other, stopping at the first failure. */
-export async function printAllLoaded(context: ActionContext, settings: LabelSettings) {
-  const { invoke, setStatus, afterPaint = afterNextPaint } = context;
+/** Lets the user stop a running batch after the label in flight, and tells which one that is. */
+export interface BatchControl {
+  cancelled: boolean;
+  /** The label (from 1) being drawn or sent; 0 before the first. */
+  current: number;
+}
+
+export interface BatchOptions {
+  /** The label (from 1) the run starts with: a resumed batch skips those already sent. */
+  from?: number;
+  control?: BatchControl;
+}
+
+/**
+ * How a batch run ended: `resumeFrom` is the first label not sent when it stopped before its end
+ * (a failure or a cancel), and undefined when it completed or never started.
+ */
+export interface BatchOutcome {
+  resumeFrom?: number;
+}
+
+/**
+ * Prints the batch pairs from `from` on, in row order, one after the other, stopping at the first
+ * failure or once cancelled (after the label in flight).
+ */
+export async function printAllLoaded(
+  context: ActionContext,
+  settings: LabelSettings,
+  options: BatchOptions = {},
+): Promise<BatchOutcome> {
+  const { invoke, setStatus, setBusy, afterPaint = afterNextPaint } = context;
   // Everything below works on this moment's settings; later edits touch only later actions.
   const snapshot = settings;
   const labels = batchLabels(snapshot.batchTopRows, snapshot.batchBottomRows);
   if (labels.length === 0) {
     setStatus(NO_BATCH_TEXT);
-    return;
+    return {};
   }
-  await runAction(context, "Batch print failed: ", async () => {
-    const count = labels.length;
-    for (let i = 0; i < count; i += 1) {
-      setStatus(`Printing ${i + 1} of ${count}...`);
-      const label = prepareLabel(withBatchPair(snapshot, labels[i]));
-      // Only the first count may wait for a frame: each later one is drawn while the page still
-      // shows the one before, and shows while the host sends.
-      if (i === 0 && paintsFirst(label)) await afterPaint();
-      await sendLabel(invoke, label);
+  const count = labels.length;
+  const from = Math.min(Math.max(1, Math.floor(options.from ?? 1)), count);
+  const control = options.control ?? { cancelled: false, current: 0 };
+  setBusy(true);
+  try {
+    for (let number = from; number <= count; number += 1) {
+      if (control.cancelled) {
+        setStatus(`Batch cancelled after ${number - 1} of ${count} labels.`);
+        return { resumeFrom: number };
+      }
+      setStatus(`Printing ${number} of ${count}...`);
+      control.current = number;
+      try {
+        const label = prepareLabel(withBatchPair(snapshot, labels[number - 1]));
+        // Only the first count may wait for a frame: each later one is drawn while the page still
+        // shows the one before, and shows while the host sends.
+        if (number === from && paintsFirst(label)) await afterPaint();
+        await sendLabel(invoke, label);
+      } catch (error) {
+        setStatus(
+          `Batch print failed at label ${number} of ${count} (${number - 1} sent): ${errorText(error)}`,
+        );
+        return { resumeFrom: number };
+      }
     }
-    setStatus(`Batch complete: sent ${count} labels.`);
-  });
+    setStatus(
+      from === 1
+        ? `Batch complete: sent ${count} labels.`
+        : `Batch complete: sent labels ${from} to ${count}.`,
+    );
+    return {};
+  } finally {
+    setBusy(false);
+  }
 }

@@ -8,6 +8,10 @@ interface BatchPanelProps {
   settings: LabelSettings;
   count: number;
   clampedIndex: number;
+  /** The label an interrupted batch goes on from, while there is one. */
+  resumeFrom: number | undefined;
+  busy: boolean;
+  onResume: () => void;
   update: (fields: Partial<LabelSettings>) => void;
   setBatchIndex: (index: number) => void;
   fill: Omit<BatchFillProps, "setRows">;
@@ -17,6 +21,9 @@ export function BatchPanel({
   settings,
   count,
   clampedIndex,
+  resumeFrom,
+  busy,
+  onResume,
   update,
   setBatchIndex,
   fill,
@@ -74,6 +81,13 @@ export function BatchPanel({
           Next
         </button>
       </div>
+      {resumeFrom !== undefined && (
+        <div class="batch-actions">
+          <button type="button" class="resume-batch" disabled={busy} onClick={onResume}>
+            Resume from label {resumeFrom}
+          </button>
+        </div>
+      )}
       <BatchFill {...fillProps} />
     </section>
   );

@@ -21,6 +21,11 @@ interface PersistenceOptions {
   onLoaded: (settings: LabelSettings, rawBatchIndex: number) => void;
   /** A load begun before the page was built; without one the workspace loads when it appears. */
   startup?: StartupLoad;
+  /**
+   * Called when the window closes, before the last save: gives the record to save (a batch that
+   * was printing is stopped, and where it stopped is kept).
+   */
+  beforeClose?: (settings: LabelSettings) => Promise<LabelSettings>;
   /** The status line's text, as last shown. */
   status: string;
   setStatus: (status: string) => void;
@@ -49,8 +54,10 @@ export function useSettingsPersistence(options: PersistenceOptions) {
     });
     autosave.current = saver;
     // The last edit may still wait for its delay, and its effect may not even have run yet.
-    const removeCloseHandler = onWindowClose(() => {
-      saver.update(latest.current.settings, latest.current.clampedIndex);
+    const removeCloseHandler = onWindowClose(async () => {
+      const { settings: current, beforeClose } = latest.current;
+      const toSave = beforeClose ? await beforeClose(current) : current;
+      saver.update(toSave, latest.current.clampedIndex);
       return saver.flush();
     });
     const startup = latest.current.startup;

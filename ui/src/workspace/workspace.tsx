@@ -1,13 +1,21 @@
 // The whole page: sidebar, top bar, editor panel with the action row, preview column, status bar.
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { invokeCommand } from "../bridge";
-import { defaultSettings, type LabelSettings, type TextSpec } from "../settings";
+import {
+  batchResumeLabel,
+  defaultSettings,
+  withBatchResume,
+  type LabelSettings,
+  type TextSpec,
+} from "../settings";
 import { sameValue } from "../settings/safe-record";
 import {
   printAllLoaded,
   printDisplayed,
   testConnection,
   type ActionContext,
+  type BatchControl,
+  type BatchOutcome,
   type Invoke,
 } from "./actions";
 import { ActionRow } from "./action-row";
@@ -25,6 +33,30 @@ import { deriveWorkspace, updateConfig, updateNested, type NestedKey } from "./s
 import { TextPanel } from "./text-panel";
 import { useSettingsPersistence } from "./use-settings-persistence";
 import "./workspace.css";
+
+/**
+ * How long a close waits for the batch label in flight before it records where to resume; one still
+ * in flight then is printed again by a resume rather than lost.
+ */
+const CLOSE_BATCH_WAIT_MS = 400;
+
+interface BatchRun {
+  control: BatchControl;
+  done: Promise<BatchOutcome>;
+  /** The rows it prints: a resume point belongs to them only. */
+  rows: [unknown, unknown];
+}
+
+const sameRows = (settings: LabelSettings, rows: [unknown, unknown]) =>
+  settings.batchTopRows === rows[0] && settings.batchBottomRows === rows[1];
+
+/** A changed record; new rows drop the resume point of the old ones. */
+function withChanges(current: LabelSettings, next: LabelSettings): LabelSettings {
+  const rows: [unknown, unknown] = [current.batchTopRows, current.batchBottomRows];
+  return sameRows(next, rows) || batchResumeLabel(next, Infinity) === undefined
+    ? next
+    : withBatchResume(next, undefined);
+}
 
 /** The text block and prefix each text section edits. */
 const TEXT_PANELS = {
@@ -53,6 +85,9 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
   const [section, setSection] = useState<Section>("Printer");
   const [status, setStatus] = useState(ended?.status ?? "Ready");
   const [busy, setBusyState] = useState(false);
+  // Defined only while a batch prints: whether Cancel Batch may still be pressed.
+  const [batchCancellable, setBatchCancellable] = useState<boolean | undefined>(undefined);
+  const batchRun = useRef<BatchRun | null>(null);
   const [batchFill, setBatchFill] = useState<BatchFillState>(initialBatchFill);
   useEffect(guardPageFromFileDrops, []);
   // Read synchronously so a second click in the same frame cannot start an overlapping action.
@@ -63,6 +98,7 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
     [settings, rawBatchIndex],
   );
   const { labels, clampedIndex, displayedLabel, mediaProfile } = derived;
+  const resumeFrom = batchResumeLabel(settings, labels.length);
 
   const { markEdited } = useSettingsPersistence({
     invoke,
@@ -78,11 +114,22 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
     status,
     setStatus,
     startup,
+    beforeClose: async (current) => {
+      const running = batchRun.current;
+      if (!running) return current;
+      running.control.cancelled = true;
+      const timeUp = new Promise<undefined>((resolve) =>
+        setTimeout(() => resolve(undefined), CLOSE_BATCH_WAIT_MS),
+      );
+      const outcome = await Promise.race([running.done, timeUp]);
+      const resume = outcome ? outcome.resumeFrom : running.control.current;
+      return sameRows(current, running.rows) ? withBatchResume(current, resume) : current;
+    },
   });
 
   const update = useCallback(
     (fields: Partial<LabelSettings>) => {
-      setSettings((current) => updateConfig(current, fields));
+      setSettings((current) => withChanges(current, updateConfig(current, fields)));
       markEdited();
     },
     [markEdited],
@@ -106,6 +153,29 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
   const run = (action: () => Promise<void>) => {
     if (busyRef.current) return;
     void action();
+  };
+  const printBatch = (from?: number) =>
+    run(async () => {
+      const control: BatchControl = { cancelled: false, current: 0 };
+      const rows: [unknown, unknown] = [settings.batchTopRows, settings.batchBottomRows];
+      const done = printAllLoaded(context, settings, { from, control });
+      batchRun.current = { control, done, rows };
+      setBatchCancellable(true);
+      const outcome = await done;
+      batchRun.current = null;
+      setBatchCancellable(undefined);
+      // Where to go on is kept with the rows it counts (and saved with them); a batch that
+      // completed, or rows changed meanwhile, leave none.
+      setSettings((current) =>
+        sameRows(current, rows) && batchResumeLabel(current, Infinity) !== outcome.resumeFrom
+          ? withBatchResume(current, outcome.resumeFrom)
+          : current,
+      );
+    });
+  const cancelBatch = () => {
+    if (!batchRun.current) return;
+    batchRun.current.control.cancelled = true;
+    setBatchCancellable(false);
   };
 
   return (
@@ -148,6 +218,9 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
                   settings={settings}
                   count={labels.length}
                   clampedIndex={clampedIndex}
+                  resumeFrom={resumeFrom}
+                  busy={busy}
+                  onResume={() => printBatch(resumeFrom)}
                   update={update}
                   setBatchIndex={setBatchIndex}
                   fill={{ fill: batchFill, setFill: setBatchFill }}
@@ -157,9 +230,11 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
             <ActionRow
               busy={busy}
               batchEmpty={labels.length === 0}
+              batchCancellable={batchCancellable}
               onTest={() => run(() => testConnection(context, settings))}
               onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
-              onPrintAll={() => run(() => printAllLoaded(context, settings))}
+              onPrintAll={() => printBatch()}
+              onCancelBatch={cancelBatch}
             />
           </div>
           <PreviewColumn
