@@ -54,17 +54,24 @@ class Delivery {
   Delivery(system::Connection& connection, std::span<const std::uint8_t> stream)
       : connection_(connection), stream_(stream) {}
 
-  // Writes every byte; the error text of the first failure otherwise.
-  std::optional<std::string> write() {
+  // Writes every byte; the error text of the first failure otherwise. The
+  // system's buffer takes bytes long before the printer has them: only the
+  // printer's acknowledgements count as progress.
+  std::optional<std::string> write(const DeliveryLimits& limits) {
     std::span<const std::uint8_t> rest = stream_;
+    auto lastProgress = Clock::now();
     while (!rest.empty()) {
-      auto sent = connection_.sendSome(rest);
+      auto sent = connection_.sendSome(rest, limits.step);
       if (auto* failure = std::get_if<StreamFailure>(&sent)) return describe(*failure);
       const std::size_t accepted = std::get<std::size_t>(sent);
-      if (accepted == 0) return "failed to write whole buffer";
       written_ += accepted;
       rest = rest.subspan(accepted);
-      noteAcknowledged();
+      const std::uint64_t before = confirmed_;
+      const bool known = noteAcknowledged();
+      const auto now = Clock::now();
+      // Where acknowledgements cannot be seen, bytes the system takes are all there is.
+      if (confirmed_ > before || (!known && accepted > 0)) lastProgress = now;
+      if (now - lastProgress >= limits.stall) return std::string("timed out");
     }
     return std::nullopt;
   }
@@ -158,7 +165,7 @@ std::variant<PrintResult, std::string> sendToPrinter(system::Network& network, s
   // The system taking the bytes is not the printer taking them: a printer
   // that stops reading or closes early shows only after the last write.
   Delivery delivery(*connection, stream);
-  auto error = delivery.write();
+  auto error = delivery.write(limits);
   if (!error) error = delivery.finish(limits);
   connection.reset();
   if (error) return "Connected to " + address + ", but failed while sending print data: " + *error;

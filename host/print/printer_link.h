@@ -32,7 +32,8 @@ struct DeliveryLimits {
   // Every byte acknowledged while the printer keeps its side open: sent once
   // this has passed without a reset.
   std::chrono::milliseconds settle{2000};
-  // How often the acknowledged count is looked at while nothing happens.
+  // How long one write waits for room, and how often the acknowledged count
+  // is looked at while nothing happens.
   std::chrono::milliseconds step{10};
 };
 

@@ -20,7 +20,7 @@ namespace lindra::system {
 // Why a write or a wait on an open connection failed.
 struct StreamFailure {
   enum class Kind {
-    TimedOut,  // the send limit ran out with nothing accepted
+    TimedOut,  // the system's send limit ran out
     Closed,    // the peer reset or aborted the connection
     Other,
   };
@@ -39,10 +39,12 @@ enum class PeerEvent {
 class Connection {
  public:
   virtual ~Connection() = default;
-  // Writes from the first byte; gives how many bytes the system accepted
-  // (0 when it took none), or why it failed. Writes interrupted by the
-  // system are repeated.
-  virtual std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes) = 0;
+  // Waits at most `wait` for room in the system's send buffer, then writes
+  // from the first byte as much as fits; gives how many bytes the system
+  // accepted (0 when it had no room within the wait), or why it failed.
+  // Writes interrupted by the system are repeated.
+  virtual std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes,
+                                                            std::chrono::milliseconds wait) = 0;
   // How many of the bytes written so far the peer has not acknowledged yet;
   // std::nullopt where the system cannot tell.
   virtual std::optional<std::uint64_t> unacknowledged() = 0;

@@ -73,7 +73,8 @@ class FakeNetwork final : public system::Network {
   class Sink final : public system::Connection {
    public:
     explicit Sink(FakeNetwork& owner) : owner_(owner) {}
-    std::variant<std::size_t, system::StreamFailure> sendSome(std::span<const std::uint8_t> bytes) override {
+    std::variant<std::size_t, system::StreamFailure> sendSome(std::span<const std::uint8_t> bytes,
+                                                              std::chrono::milliseconds) override {
       // Reads every byte, so sanitizers see a stream that is not wholly valid.
       for (const std::uint8_t byte : bytes) owner_.checksum += byte;
       owner_.received += bytes.size();

@@ -322,7 +322,7 @@ TEST(PrinterLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
   EXPECT_GE(waited, std::chrono::milliseconds(3900));
 }
 
-TEST(PrinterLinkLimitsTest, StalledWriteGivesUpAfterTheSendLimit) {
+TEST(PrinterLinkLimitsTest, StalledPrinterGivesUpAfterEightSecondsWithoutProgress) {
   PrinterStandin printer = startStandin(Mode::StopReading);
   const auto started = std::chrono::steady_clock::now();
   auto answer = sendToPrinter("127.0.0.1", printer.port(), patternBytes(std::size_t{16} << 20));
@@ -331,6 +331,7 @@ TEST(PrinterLinkLimitsTest, StalledWriteGivesUpAfterTheSendLimit) {
   EXPECT_EQ(std::get<std::string>(answer),
             "Connected to " + address(printer) + ", but failed while sending print data: timed out");
   EXPECT_GE(waited, std::chrono::milliseconds(7900));
+  EXPECT_LT(waited, std::chrono::seconds(12));
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ describe.runIf(standinAvailable() && hasDesktopTools)(
       },
       {
         button: "Print Displayed",
-        busy: () => "Rendering label for print...",
+        busy: (port: number) => `Sending to 127.0.0.1:${port}...`,
         outcome: /^Print failed: Could not connect to 127\.0\.0\.1:\d+: connection timed out$/,
       },
     ])("$button to a printer that never accepts", async ({ button, busy, outcome }) => {

@@ -43,11 +43,21 @@ class PosixConnection final : public Connection {
   PosixConnection& operator=(const PosixConnection&) = delete;
   ~PosixConnection() override { ::close(fd_); }
 
-  std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes) override {
+  std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes,
+                                                    std::chrono::milliseconds wait) override {
+    pollfd room{fd_, POLLOUT, 0};
+    int ready = 0;
+    do {
+      ready = ::poll(&room, 1, static_cast<int>(wait.count()));
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return streamFailure(errno);
+    if (ready == 0) return std::size_t{0};
     for (;;) {
       // MSG_NOSIGNAL: a peer that went away must give an error, not SIGPIPE.
-      const ssize_t written = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (written >= 0) return static_cast<std::size_t>(written);
+      const ssize_t written = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (written > 0) return static_cast<std::size_t>(written);
+      if (written == 0) return StreamFailure{StreamFailure::Kind::Other, "failed to write whole buffer"};
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return std::size_t{0};
       if (errno != EINTR) return streamFailure(errno);
     }
   }

@@ -28,7 +28,7 @@ bool isClosedByPeer(int code) {
 
 StreamFailure streamFailure(int code) {
   const std::string text = osError(static_cast<unsigned long>(code));
-  if (code == WSAETIMEDOUT || code == WSAEWOULDBLOCK) return {StreamFailure::Kind::TimedOut, text};
+  if (code == WSAETIMEDOUT) return {StreamFailure::Kind::TimedOut, text};
   if (isClosedByPeer(code)) return {StreamFailure::Kind::Closed, text};
   return {StreamFailure::Kind::Other, text};
 }
@@ -40,15 +40,31 @@ class WinsockConnection final : public Connection {
   WinsockConnection& operator=(const WinsockConnection&) = delete;
   ~WinsockConnection() override { ::closesocket(socket_); }
 
-  std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes) override {
+  // The socket stays non-blocking after its connect: a write takes what
+  // fits and never waits longer than asked.
+  std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes,
+                                                    std::chrono::milliseconds wait) override {
+    fd_set room, failed;
+    FD_ZERO(&room);
+    FD_ZERO(&failed);
+    FD_SET(socket_, &room);
+    FD_SET(socket_, &failed);
+    timeval limit{};
+    limit.tv_sec = static_cast<long>(wait.count() / 1000);
+    limit.tv_usec = static_cast<long>((wait.count() % 1000) * 1000);
+    const int ready = ::select(0, nullptr, &room, &failed, &limit);
+    if (ready == SOCKET_ERROR) return streamFailure(::WSAGetLastError());
+    if (ready == 0) return std::size_t{0};
     const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
     for (;;) {
       const int written = ::send(socket_, reinterpret_cast<const char*>(bytes.data()), chunk, 0);
-      if (written != SOCKET_ERROR) {
+      if (written > 0) {
         written_ += static_cast<std::uint64_t>(written);
         return static_cast<std::size_t>(written);
       }
+      if (written == 0) return StreamFailure{StreamFailure::Kind::Other, "failed to write whole buffer"};
       const int code = ::WSAGetLastError();
+      if (code == WSAEWOULDBLOCK) return std::size_t{0};
       if (code != WSAEINTR) return streamFailure(code);
     }
   }
@@ -194,17 +210,14 @@ class WinsockNetwork final : public Network {
     if (socket.socket == INVALID_SOCKET) {
       return LinkFailure{Stage::Connect, osError(static_cast<unsigned long>(::WSAGetLastError()))};
     }
+    // Non-blocking from here on: the connect waits below, and each write
+    // waits for room only as long as the link asks.
     u_long nonBlocking = 1;
     if (::ioctlsocket(socket.socket, FIONBIO, &nonBlocking) != 0) {
       return LinkFailure{Stage::Connect, osError(static_cast<unsigned long>(::WSAGetLastError()))};
     }
     if (auto error = connectWithin(socket.socket, target, limits.connect)) {
       return LinkFailure{Stage::Connect, *error};
-    }
-    // Back to blocking writes; the send limit below bounds each stalled one.
-    nonBlocking = 0;
-    if (::ioctlsocket(socket.socket, FIONBIO, &nonBlocking) != 0) {
-      return LinkFailure{Stage::Connect, osError(static_cast<unsigned long>(::WSAGetLastError()))};
     }
     const DWORD sendLimit = static_cast<DWORD>(limits.send.count());
     if (::setsockopt(socket.socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendLimit),
