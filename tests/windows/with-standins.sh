@@ -37,5 +37,8 @@ start REFUSE refuse-after=0
 start NEVER never-accept
 start STALL stop-reading
 start EARLY close-early=1000
+start CLOSES close-early=20000
+start SLOW slow-reader=40000
+start KEEP keep-open
 export LINDRA_STANDIN_RECORDS="Z:${work//\//\\}\\ACCEPT"
 "$@"

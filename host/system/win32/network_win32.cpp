@@ -1,4 +1,10 @@
 // The printer link's sockets on Windows (Winsock 2).
+// The connection statistics (SIO_TCP_INFO) are declared for Windows 10 1703
+// and later; an older system refuses the call, and the link then goes by the
+// printer's end of stream alone.
+#ifndef NTDDI_VERSION
+#define NTDDI_VERSION 0x0A000003  // NTDDI_WIN10_RS2
+#endif
 #include <winsock2.h>
 #include <ws2tcpip.h>
 // The include order matters: mstcpip.h needs winsock2.h first.

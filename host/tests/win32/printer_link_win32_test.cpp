@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,15 +86,73 @@ TEST(WinsockLinkTest, ResetWhileSendingFailsThePrint) {
   REQUIRE_STANDIN(port);
   auto answer = sendToPrinter("127.0.0.1", port, patternBytes(std::size_t{16} << 20));
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
-  const std::string prefix = "Connected to " + address(port) + ", but failed while sending print data: ";
+  const std::string prefix =
+      "Connected to " + address(port) +
+      ", but failed while sending print data: the printer closed the connection after ";
   EXPECT_EQ(std::get<std::string>(answer).rfind(prefix, 0), 0u) << std::get<std::string>(answer);
-  EXPECT_NE(std::get<std::string>(answer).find(" (os error "), std::string::npos);
 }
 
 TEST(WinsockLinkTest, HostTextWithNulByteIsNotResolved) {
   const std::string host("print\0er", 8);
   EXPECT_EQ(testConnection(host, 9100).json,
             json::quote("Could not resolve " + host + ":9100: host text contains a nul byte"));
+}
+
+// Short limits, so each way a printer can fail to take a label shows in well
+// under a second.
+DeliveryLimits quickLimits() {
+  DeliveryLimits limits;
+  limits.stall = std::chrono::milliseconds(400);
+  limits.settle = std::chrono::milliseconds(300);
+  return limits;
+}
+
+// Whether this system tells how much of a connection's stream the peer has
+// acknowledged (Windows 10 1703 and later do; Wine 8 does not).
+bool acknowledgementsVisible(std::uint16_t port) {
+  auto link = system::systemNetwork().connect("127.0.0.1", port, system::LinkLimits{});
+  auto* connection = std::get_if<std::unique_ptr<system::Connection>>(&link);
+  return connection != nullptr && (*connection)->unacknowledged().has_value();
+}
+
+// The system took every byte in each of these; only the printer's side tells
+// whether the label arrived, by the same rules as on Linux. Where the system
+// shows no acknowledgements, the printer's end of stream is all there is: a
+// printer that keeps its side open cannot be told from one that stalls, and
+// Wine reports a reset after the end of stream as an orderly end.
+TEST(WinsockDeliveryTest, SentOnlyOnceThePrinterTookEveryByte) {
+  const std::uint16_t accepting = standinPort("ACCEPT");
+  REQUIRE_STANDIN(accepting);
+  const bool visible = acknowledgementsVisible(accepting);
+  std::printf("acknowledgements %s on this system\n", visible ? "visible" : "not visible");
+  struct Case {
+    const char* standin;
+    std::optional<std::string> error;  // the start of the text after "...print data: ", or none for sent
+  };
+  std::vector<Case> cases = {{"ACCEPT", std::nullopt}, {"STALL", "timed out"}};
+  if (visible) {
+    cases.push_back({"CLOSES", "the printer closed the connection after "});
+    cases.push_back({"SLOW", std::nullopt});
+    cases.push_back({"KEEP", std::nullopt});
+  } else {
+    cases.push_back({"KEEP", "timed out"});
+  }
+  const auto stream = patternBytes(56243);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.standin);
+    const std::uint16_t port = standinPort(c.standin);
+    REQUIRE_STANDIN(port);
+    auto answer = sendToPrinter(system::systemNetwork(), "127.0.0.1", port, stream, quickLimits());
+    if (!c.error) {
+      EXPECT_TRUE(std::holds_alternative<PrintResult>(answer)) << std::get<std::string>(answer);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<std::string>(answer)) << "sent, but should have failed";
+    const std::string expected =
+        "Connected to " + address(port) + ", but failed while sending print data: " + *c.error;
+    EXPECT_EQ(std::get<std::string>(answer).substr(0, expected.size()), expected)
+        << std::get<std::string>(answer);
+  }
 }
 
 // The two slow cases: each waits out one of the link's limits.
@@ -107,7 +167,7 @@ TEST(WinsockLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
   EXPECT_LT(waited, std::chrono::milliseconds(7000));
 }
 
-TEST(WinsockLinkLimitsTest, StalledWriteGivesUpAfterTheSendLimit) {
+TEST(WinsockLinkLimitsTest, StalledPrinterGivesUpAfterEightSecondsWithoutProgress) {
   const std::uint16_t port = standinPort("STALL");
   REQUIRE_STANDIN(port);
   const auto started = std::chrono::steady_clock::now();
@@ -115,9 +175,9 @@ TEST(WinsockLinkLimitsTest, StalledWriteGivesUpAfterTheSendLimit) {
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
   EXPECT_EQ(std::get<std::string>(answer),
-            "Connected to " + address(port) +
-                ", but failed while sending print data: " + system::win32::osError(10060));
+            "Connected to " + address(port) + ", but failed while sending print data: timed out");
   EXPECT_GE(waited, std::chrono::milliseconds(7900));
+  EXPECT_LT(waited, std::chrono::seconds(12));
 }
 
 }  // namespace
