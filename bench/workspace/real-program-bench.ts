@@ -1,9 +1,14 @@
-// Figures of the real program under Xvfb, with the loopback printer stand-in:
-//   - click on "Print Displayed" to the last byte at the stand-in (default label; goal <= 80 ms),
+// Figures of the real program under Xvfb, with the loopback printer stand-in (which closes its
+// side at once when the stream ends):
+//   - click on "Print Displayed" to the last byte at the stand-in (default label; goal <= 25 ms),
 //   - "Print All Loaded" with 100 rows (goal >= 20 labels/s).
 // Start-up is measured by startup-bench (see bench/README.md).
 // Build first (e.g. cmake --preset dev && cmake --build --preset dev), then from the repository
 // root: LINDRA_BIN=build/dev/lindra npx vite-node bench/workspace/real-program-bench.ts
+// Several builds, interleaved: npx vite-node bench/workspace/real-program-bench.ts [rounds]
+//   old=/tmp/lindra-old new=build/ci/lindra
+import { loadavg } from "node:os";
+
 import { startLindra } from "../../tests/e2e/rig/lindra";
 import { workspacePage } from "../../tests/e2e/rig/page";
 import { startStandin } from "../../tests/e2e/rig/standin";
@@ -96,7 +101,25 @@ async function batchFigures(session: WebDriverSession, rows: number) {
   }
 }
 
-{
+// Builds to compare, as name=binary pairs interleaved round by round (the first is the reference of
+// the ratios); without any, LINDRA_BIN alone.
+const args = process.argv.slice(2);
+const rounds = Number(args.find((a) => /^\d+$/.test(a)) ?? 1);
+const named = args
+  .filter((a) => a.includes("="))
+  .map((a): [string, string] => [a.slice(0, a.indexOf("=")), a.slice(a.indexOf("=") + 1)]);
+const programs: [string, string | undefined][] = named.length > 0 ? named : [["lindra", undefined]];
+
+interface Figures {
+  clickToLastByte: number[];
+  labelsPerSecond: number[];
+}
+const figures = new Map<string, Figures>(
+  programs.map(([name]) => [name, { clickToLastByte: [], labelsPerSecond: [] }]),
+);
+
+async function measure(name: string, binary: string | undefined) {
+  if (binary !== undefined) process.env.LINDRA_BIN = binary;
   // LINDRA_ARGS: extra options of a test build, e.g. --graphics=gpu to compare the GPU path.
   const lindra = await startLindra(
     undefined,
@@ -104,22 +127,36 @@ async function batchFigures(session: WebDriverSession, rows: number) {
   );
   try {
     const print = await printDisplayedFigures(lindra.session, 20);
-    progress(`print displayed: ${print.map(fmt).join(", ")} ms`);
+    progress(`${name}: print displayed ${print.map(fmt).join(", ")} ms`);
     const batch = await batchFigures(lindra.session, 100);
-    console.log("Real program under Xvfb, loopback printer stand-in:");
-    console.table([
-      {
-        figure: "click Print Displayed -> last byte at stand-in (goal <= 80 ms)",
-        median: `${fmt(median(print))} ms`,
-        spread: `${fmt(sorted(print)[0])}..${fmt(sorted(print).at(-1)!)} ms over ${print.length}`,
-      },
-      {
-        figure: "Print All Loaded, 100 rows (goal >= 20 labels/s)",
-        median: `${(100 / (batch.ms / 1000)).toFixed(1)} labels/s`,
-        spread: `${fmt(batch.ms)} ms for ${batch.connections} connections`,
-      },
-    ]);
+    const mine = figures.get(name)!;
+    mine.clickToLastByte.push(median(print));
+    mine.labelsPerSecond.push(100 / (batch.ms / 1000));
   } finally {
     await lindra.stop();
   }
 }
+
+for (let round = 0; round < rounds; round += 1) {
+  // Reversed every other round, so neither build always runs on a warmer machine.
+  const order = round % 2 === 0 ? programs : [...programs].reverse();
+  for (const [name, binary] of order) await measure(name, binary);
+}
+
+const [reference] = programs[0];
+const referenceFigures = figures.get(reference)!;
+console.log(
+  `Real program under Xvfb, loopback printer stand-in, ${rounds} round(s); load ${loadavg()[0].toFixed(2)}:`,
+);
+console.table(
+  [...figures].map(([name, f]) => ({
+    build: name,
+    "click Print Displayed -> last byte (goal <= 25 ms)": `${fmt(median(f.clickToLastByte))} ms`,
+    "Print All Loaded, 100 rows (goal >= 20 labels/s)": `${median(f.labelsPerSecond).toFixed(1)} labels/s`,
+    [`ratio to ${reference}`]:
+      name === reference
+        ? "1"
+        : `${(median(f.clickToLastByte) / median(referenceFigures.clickToLastByte)).toFixed(2)} / ` +
+          `${(median(f.labelsPerSecond) / median(referenceFigures.labelsPerSecond)).toFixed(2)}`,
+  })),
+);
