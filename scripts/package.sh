@@ -5,6 +5,7 @@
 # Needs what scripts/run.sh installs (dpkg-shlibdeps comes with build-essential).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/node-env.sh
 BUILD=build/package
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DLINDRA_BENCH=OFF \
   -DLINDRA_AUTOMATION=OFF -DLINDRA_WERROR=OFF -DLINDRA_SANITIZE=OFF -DLINDRA_FUZZ=OFF \

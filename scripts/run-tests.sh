@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.." || exit 1
 ROOT=$(pwd)
 RESULTS="$ROOT/build/test-results"
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+. scripts/node-env.sh
 failed_stages=()
 
 stage() { echo; echo "=== $* ==="; }

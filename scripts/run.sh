@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
+. scripts/node-env.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 exec build/release/lindra "$@"
