@@ -3,8 +3,14 @@
 # NSIS is on the build machine. `cpack --config build/windows/CPackConfig.cmake`.
 install(TARGETS lindra RUNTIME DESTINATION .)
 install(FILES ${LINDRA_UI_DIST_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
+# The licences of the libraries compiled into lindra.exe, and of the loader.
+install(FILES ${brotli_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME Brotli-LICENSE.txt)
+install(FILES ${simdjson_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME simdjson-LICENSE.txt)
+install(FILES /usr/share/doc/nlohmann-json3-dev/copyright DESTINATION licenses RENAME nlohmann-json-copyright.txt)
+install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licenses RENAME mingw-w64-copyright.txt)
 if(LINDRA_WEBVIEW2_FOUND)
   install(FILES ${LINDRA_WEBVIEW2_LOADER} DESTINATION .)
+  install(FILES ${WV2_PACKAGE}/LICENSE.txt DESTINATION licenses RENAME WebView2-SDK-LICENSE.txt)
 endif()
 
 set(CPACK_PACKAGE_NAME ${LINDRA_PRODUCT_NAME})
