@@ -45,6 +45,17 @@ if(LINDRA_WEBVIEW2_FOUND)
   add_custom_command(TARGET lindra POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LINDRA_WEBVIEW2_LOADER} ${CMAKE_BINARY_DIR}/WebView2Loader.dll
     VERBATIM)
+  # A copy of the program that checks itself on a real Windows machine with
+  # a real runtime (README, "Windows"); the product itself takes no options.
+  option(LINDRA_SELF_CHECK "Also build lindra-self-check.exe" OFF)
+  if(LINDRA_SELF_CHECK)
+    add_executable(lindra-self-check WIN32 ${CMAKE_CURRENT_SOURCE_DIR}/self_check/self_check_main.cpp
+                   ${CMAKE_CURRENT_SOURCE_DIR}/self_check/self_check_page.cpp ${WIN32_DIR}/win32_platform.cpp
+                   ${RESOURCE_DIR}/lindra.rc)
+    target_include_directories(lindra-self-check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/self_check)
+    target_link_libraries(lindra-self-check PRIVATE lindra_webview2 lindra_warnings shell32 ws2_32)
+    set_target_properties(lindra-self-check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
 else()
   add_executable(lindra WIN32 main.cpp ${WIN32_DIR}/win32_platform_missing.cpp ${RESOURCE_DIR}/lindra.rc)
   target_link_libraries(lindra PRIVATE lindra_win32_platform lindra_warnings)

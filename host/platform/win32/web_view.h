@@ -34,6 +34,7 @@ class WebView {
   // Starts creating the web view; the rest follows in the runtime's handlers.
   std::optional<std::string> create(const std::wstring& dataFolder, const std::string& startUri);
   bool ready() const { return static_cast<bool>(view_); }
+  ICoreWebView2* view() const { return view_.get(); }
 
   void fit();
   void setVisible(bool visible);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/origin.h"
 #include "platform/win32/com_apartment.h"
@@ -51,6 +52,8 @@ std::wstring userDataFolder(const std::string& identifier) {
 
 class Win32Platform final : public Platform {
  public:
+  explicit Win32Platform(Win32Extras extras) : extras_(std::move(extras)) {}
+
   InstanceClaim claimInstance(const std::filesystem::path& settingsFile) override {
     InstanceClaim claim = instance_.claim(settingsFile);
     if (claim.outcome == InstanceClaim::Outcome::handedOver && !claim.problem.empty()) {
@@ -99,7 +102,9 @@ class Win32Platform final : public Platform {
         std::make_unique<WebView>(services_, window_,
                                   WebView::Events{[this] { showWindow(); }, [this] { destroyLater(); },
                                                   [this](const std::string& reason) { failed(reason); }});
-    return webView_->create(userDataFolder(services_.identifier), appUri(spec.startPage));
+    const std::wstring dataFolder =
+        extras_.dataFolder.empty() ? userDataFolder(services_.identifier) : extras_.dataFolder;
+    return webView_->create(dataFolder, appUri(spec.startPage));
   }
 
   void run() override {
@@ -116,6 +121,7 @@ class Win32Platform final : public Platform {
     ::UpdateWindow(window_);
     ::SetForegroundWindow(window_);
     webView_->focus();
+    if (extras_.viewReady) extras_.viewReady(window_, webView_->view());
   }
 
   // A later copy asked for this window.
@@ -228,6 +234,7 @@ class Win32Platform final : public Platform {
   // Declared first, so destroyed last: every COM object below is released
   // while COM is still running on this thread.
   ComApartment com_;
+  Win32Extras extras_;
   InstanceMutex instance_;
   Services services_;
   WindowSpec spec_;
@@ -238,6 +245,8 @@ class Win32Platform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> createWin32Platform() { return std::make_unique<Win32Platform>(); }
+std::unique_ptr<Platform> createWin32Platform(Win32Extras extras) {
+  return std::make_unique<Win32Platform>(std::move(extras));
+}
 
 }  // namespace lindra::platform

@@ -25,6 +25,6 @@ class MissingBackend final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> createWin32Platform() { return std::make_unique<MissingBackend>(); }
+std::unique_ptr<Platform> createWin32Platform(Win32Extras) { return std::make_unique<MissingBackend>(); }
 
 }  // namespace lindra::platform
