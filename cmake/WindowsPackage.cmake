@@ -29,5 +29,9 @@ if(MAKENSIS)
   set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/generated/resources/lindra.ico)
   set(CPACK_NSIS_INSTALLED_ICON_NAME lindra.exe)
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # A 64-bit installer for the 64-bit program, installing into the 64-bit
+  # Program Files (NSIS 3 has the amd64-unicode stubs).
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 endif()
 include(CPack)

@@ -73,6 +73,13 @@ if(BUILD_TESTING)
     add_test(NAME lindra_package_contents
       COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/package-contents-test.sh ${CMAKE_BINARY_DIR})
   endif()
+  if(LINDRA_WEBVIEW2_FOUND AND MAKENSIS)
+    # The installer built, installed and uninstalled under Wine.
+    add_test(NAME lindra_installer
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/with-display.sh
+              ${CMAKE_SOURCE_DIR}/tests/windows/installer-test.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(lindra_installer PROPERTIES TIMEOUT 300)
+  endif()
 endif()
 
 if(BUILD_TESTING AND LINDRA_WEBVIEW2_FOUND)
