@@ -16,6 +16,8 @@
 #
 # Usage: webview2-standin-test.sh MODE lindra.exe WebView2Loader.dll PRINTER_STANDIN
 #   MODE: run         the whole page, then WM_CLOSE
+#         oldest      the whole page on the oldest runtime the program takes
+#                     (110.0.1587.40, without the newer interfaces)
 #         close-early the window is closed while the web view is created
 #         too-old     the runtime is older than the program needs
 set -uo pipefail
@@ -62,6 +64,7 @@ cp "$EXE" "$work/app/lindra.exe"
 cp "$LOADER" "$work/app/WebView2Loader.dll"
 export LINDRA_WEBVIEW2_STANDIN_REPORT="Z:${work//\//\\}\\report.txt"
 [ "$MODE" = close-early ] && export LINDRA_WEBVIEW2_STANDIN_CLOSE_EARLY=1
+[ "$MODE" = oldest ] && export LINDRA_WEBVIEW2_STANDIN_VERSION=110.0.1587.40
 
 # Inside the printer stand-ins' run: lindra.exe, then what the printer got.
 cat >"$work/inner.sh" <<'INNER'
@@ -82,7 +85,7 @@ status=$(cat "$work/status" 2>/dev/null)
 ! grep -q '^FAIL' "$work/report.txt" || fail "the stand-in found faults"
 grep -q '^objects alive at exit: 0$' "$work/report.txt" || fail "the program left runtime objects unreleased"
 ! grep -q 'could not open its window' "$work/stderr" || fail "a spurious error on the error stream"
-if [ "$MODE" = run ]; then
+if [ "$MODE" != close-early ]; then
   grep -q '^ok the page.s play ended$' "$work/report.txt" || fail "the page's play did not finish"
   grep -q '^ok the controller was closed$' "$work/report.txt" || fail "the controller was not closed"
   [ "$(cat "$work/prints")" = 1 ] || fail "the printer stand-in did not receive one 56243-byte job"

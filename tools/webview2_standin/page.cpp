@@ -298,6 +298,15 @@ void addSteps(Play& play) {
     });
   });
 
+  // A renderer that died gets its document again.
+  steps.push_back([view](auto next) {
+    const int before = view->reloads;
+    processFailed(view, COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, [view, before, next] {
+      check(view->reloads == before + 1, "a renderer that ended is reloaded");
+      next();
+    });
+  });
+
   // The window around the view.
   steps.push_back([view](auto next) {
     HWND window = view->parent;

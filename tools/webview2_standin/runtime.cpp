@@ -44,6 +44,12 @@ std::wstring lower(std::wstring text) {
   return text;
 }
 
+std::string narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
 bool globMatch(const wchar_t* pattern, const wchar_t* text) {
   if (*pattern == 0) return *text == 0;
   if (*pattern == L'*') return globMatch(pattern + 1, text) || (*text != 0 && globMatch(pattern, text + 1));
@@ -81,6 +87,9 @@ int compareVersions(const std::wstring& a, const std::wstring& b) {
   return 0;
 }
 
+// ICoreWebView2_22 (request source kinds) came with runtime 124.0.2478.35.
+bool hasView22() { return compareVersions(runtimeVersion(), L"124.0.2478.35") >= 0; }
+
 // ---- the objects a request brings
 
 struct Request : Object {
@@ -115,6 +124,16 @@ struct NavigationArgs : Object {
   std::wstring uri;
   BOOL cancel = FALSE;
 };
+
+struct ProcessFailedArgs : Object {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+};
+
+HRESULT STDMETHODCALLTYPE processFailedKind(ProcessFailedArgs* self, COREWEBVIEW2_PROCESS_FAILED_KIND* kind) {
+  onOwnerThread("ProcessFailedEventArgs::get_ProcessFailedKind");
+  *kind = self->kind;
+  return S_OK;
+}
 
 struct NewWindowArgs : Object {
   std::wstring uri;
@@ -434,6 +453,7 @@ HRESULT STDMETHODCALLTYPE viewExecuteScript(View* self, LPCWSTR script,
 HRESULT STDMETHODCALLTYPE viewAddFilter(View* self, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   onOwnerThread("ICoreWebView2::AddWebResourceRequestedFilter");
   self->filters.push_back(Filter{uri, context, false});
+  check(!hasView22(), "the scheme's filter leaves out workers where the runtime can (" + narrow(uri) + ")");
   return S_OK;
 }
 
@@ -446,6 +466,8 @@ HRESULT STDMETHODCALLTYPE viewAddFilterWithKinds(View* self, LPCWSTR uri,
   }
   self->filters.push_back(
       Filter{uri, context, kinds == COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT});
+  check(kinds == COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT,
+        "the scheme's filter takes the documents' requests only (" + narrow(uri) + ")");
   return S_OK;
 }
 
@@ -471,13 +493,19 @@ const ICoreWebView2_22Vtbl& viewVtbl() {
   return vtbl;
 }
 
-std::vector<IID> viewInterfaces() {
+std::vector<IID> allViewInterfaces() {
   return {IID_ICoreWebView2,    IID_ICoreWebView2_2,  IID_ICoreWebView2_3,  IID_ICoreWebView2_4,
           IID_ICoreWebView2_5,  IID_ICoreWebView2_6,  IID_ICoreWebView2_7,  IID_ICoreWebView2_8,
           IID_ICoreWebView2_9,  IID_ICoreWebView2_10, IID_ICoreWebView2_11, IID_ICoreWebView2_12,
           IID_ICoreWebView2_13, IID_ICoreWebView2_14, IID_ICoreWebView2_15, IID_ICoreWebView2_16,
           IID_ICoreWebView2_17, IID_ICoreWebView2_18, IID_ICoreWebView2_19, IID_ICoreWebView2_20,
           IID_ICoreWebView2_21, IID_ICoreWebView2_22};
+}
+
+std::vector<IID> viewInterfaces() {
+  std::vector<IID> interfaces = allViewInterfaces();
+  if (!hasView22()) interfaces.pop_back();
+  return interfaces;
 }
 
 void releaseHandlers(View* view) {
@@ -584,6 +612,7 @@ HRESULT STDMETHODCALLTYPE environmentCreateController(
   onOwnerThread("Environment::CreateCoreWebView2Controller");
   if (handler == nullptr) return E_POINTER;
   if (!::IsWindow(parent)) return E_INVALIDARG;
+  check(::IsWindowVisible(parent) == FALSE, "the window stays hidden while the web view is created");
   addRef(handler);
   addRef(self);
   if (closeDuringStartup) {
@@ -648,12 +677,6 @@ std::string readAll(IStream* stream) {
     if (FAILED(result) || got == 0) break;
   }
   return body;
-}
-
-std::string narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
-  return out;
 }
 
 }  // namespace
@@ -796,6 +819,28 @@ void windowCloseRequested(View* view, std::function<void()> done) {
       // The window must outlive the event: it is closed from the message loop.
       check(::IsWindow(view->parent) != FALSE, "the window still exists when WindowCloseRequested returns");
     }
+    release(view);
+    done();
+  });
+}
+
+void processFailed(View* view, COREWEBVIEW2_PROCESS_FAILED_KIND kind, std::function<void()> done) {
+  addRef(view);
+  post([view, kind, done] {
+    static const auto table = [] {
+      auto v = makeVtbl<ICoreWebView2ProcessFailedEventArgsVtbl>("ICoreWebView2ProcessFailedEventArgs");
+      STANDIN_SET(v, get_ProcessFailedKind, &processFailedKind);
+      return v;
+    }();
+    auto* args =
+        create<ProcessFailedArgs>(&table, {IID_ICoreWebView2ProcessFailedEventArgs}, "process failed event");
+    args->kind = kind;
+    for (IUnknown* handler : std::vector<IUnknown*>(view->processFailed)) {
+      auto* typed = reinterpret_cast<ICoreWebView2ProcessFailedEventHandler*>(handler);
+      typed->lpVtbl->Invoke(typed, reinterpret_cast<ICoreWebView2*>(view),
+                            reinterpret_cast<ICoreWebView2ProcessFailedEventArgs*>(args));
+    }
+    release(args);
     release(view);
     done();
   });

@@ -85,6 +85,7 @@ void navigationStarting(View* view, const std::wstring& uri, bool frame,
                         std::function<void(bool cancelled)> done);
 void newWindowRequested(View* view, const std::wstring& uri, std::function<void(bool handled)> done);
 void windowCloseRequested(View* view, std::function<void()> done);
+void processFailed(View* view, COREWEBVIEW2_PROCESS_FAILED_KIND kind, std::function<void()> done);
 
 // The page's part: starts once the program navigates (page.cpp).
 void playPage(View* view, std::wstring uri);
