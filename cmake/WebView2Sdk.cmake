@@ -38,9 +38,4 @@ endif()
 # The SDK header asks for EventToken.h; MinGW spells it eventtoken.h.
 file(WRITE ${WV2_DIR}/shim/EventToken.h "#include <eventtoken.h>\n")
 
-# The runtime must be at least as new as the SDK's own target version.
-file(STRINGS ${WV2_PACKAGE}/build/native/include/WebView2EnvironmentOptions.h TARGET_LINE
-     REGEX "define CORE_WEBVIEW_TARGET_PRODUCT_VERSION")
-string(REGEX MATCH "L\"[0-9.]+\"" LINDRA_WEBVIEW2_TARGET_VERSION "${TARGET_LINE}")
-
 list(APPEND LINDRA_WEBVIEW2_INCLUDE ${WV2_DIR}/shim)

@@ -73,6 +73,10 @@ if { cmake --preset windows "${UI_FROM_CI[@]}" >/dev/null &&
     failed_stages+=("windows host tests")
   ctest --preset windows -R lindra_missing_runtime --no-tests=error --output-junit "$RESULTS/missing-runtime.xml" ||
     failed_stages+=("windows missing runtime")
+  # lindra.exe end to end against the WebView2 stand-in, its make-up, the
+  # package's contents and the installer run under Wine.
+  ctest --preset windows -R 'lindra_(webview2_standin|exe_resources|package_contents|installer)' --no-tests=error \
+    --output-on-failure --output-junit "$RESULTS/windows-standin.xml" || failed_stages+=("windows web view")
 else
   failed_stages+=("windows build")
 fi

@@ -3,11 +3,13 @@
 # Xvfb display and checks the missing-runtime path end to end: the dialog
 # appears and is dismissed with Return, the reason reaches the error stream
 # as "error while running Lindra: ...", and the process ends non-zero.
-# Usage: missing-runtime-test.sh path/to/lindra.exe
+# Usage: missing-runtime-test.sh path/to/lindra.exe [DIALOG_TITLE REASON]
+# (the title and reason of another runtime problem, such as a runtime too old).
 set -uo pipefail
 EXE=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
-TITLE="Lindra - WebView2 Runtime missing"
+TITLE=${2:-"Lindra - WebView2 Runtime missing"}
+REASON=${3:-"the Microsoft Edge WebView2 Runtime is not installed"}
 work=$(mktemp -d "${TMPDIR:-/tmp}/lindra-missing-runtime.XXXXXX")
 xvfb=""
 lindra=""
@@ -57,7 +59,7 @@ for _ in $(seq 120); do
 done
 [ -n "$status" ] || fail "lindra.exe did not end after the dialog was dismissed"
 [ "$status" -ne 0 ] || fail "exit status was 0"
-grep -q "^error while running Lindra: the Microsoft Edge WebView2 Runtime is not installed" "$work/stderr" ||
+grep -qF "error while running Lindra: $REASON" "$work/stderr" ||
   fail "the reason is not on the error stream"
 echo "exit status $status; $(grep "^error while running Lindra" "$work/stderr")"
 echo "PASS"

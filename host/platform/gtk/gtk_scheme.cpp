@@ -4,7 +4,10 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 
+#include "platform/call_intake.h"
 #include "platform/call_wire.h"
 #include "platform/origin.h"
 
@@ -52,21 +55,18 @@ const char* header(WebKitURISchemeRequest* request, const char* name) {
   return headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
 }
 
-// Only a same-origin request may call: a foreign page that fetches the scheme
-// sends its own Origin.
-bool fromOwnOrigin(WebKitURISchemeRequest* request) {
-  const char* origin = header(request, "Origin");
-  return origin == nullptr || std::string_view(origin) == kOrigin;
-}
-
 // WebKitGTK 2.50 crashes the host inside webkit_uri_scheme_request_get_http_body
 // when the body is a Blob, so the body is read only for requests that carry
-// the bridge's own content type (the bridge always sends a byte array). Only
-// the program's own document can send that type: other origins would need a
-// CORS preflight, which this scheme never grants.
-bool isBridgeCall(WebKitURISchemeRequest* request) {
-  const char* type = header(request, "Content-Type");
-  return type != nullptr && std::string_view(type) == kCallContentType;
+// the bridge's own content type (the bridge always sends a byte array); the
+// intake asks for it only then.
+CallRequest describeCall(WebKitURISchemeRequest* request) {
+  CallRequest call;
+  if (const char* origin = header(request, "Origin")) call.origin = origin;
+  if (const char* type = header(request, "Content-Type")) call.contentType = type;
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+  call.documentUri = uri != nullptr ? uri : "";
+  return call;
 }
 
 // An answer on its way back to the window's thread.
@@ -86,25 +86,12 @@ gboolean deliverAnswer(gpointer data) {
 // The command runs wherever the services run it; the request stays open (and
 // the window live) until the answer comes back to this thread.
 void answerCall(WebKitURISchemeRequest* request, const Services& services) {
-  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  const char* uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
-  if (!fromOwnOrigin(request)) {
-    respond(request, encodeAnswer(CommandResult::failure(kForeignCallerMessage)), "text/plain");
+  auto intake = intakeCall(describeCall(request), [request] { return readBody(request); });
+  if (const auto* refusal = std::get_if<std::string>(&intake)) {
+    respond(request, encodeAnswer(CommandResult::failure(*refusal)), "text/plain");
     return;
   }
-  CommandCall call;
-  std::optional<WireCall> wire;
-  if (isBridgeCall(request)) {
-    call.body = readBody(request);
-    wire = splitCall(call.body);
-  }
-  if (!wire) {
-    respond(request, encodeAnswer(CommandResult::failure("malformed command call")), "text/plain");
-    return;
-  }
-  call.documentUri = uri != nullptr ? uri : "";
-  call.command = std::move(wire->command);
-  call.argsOffset = static_cast<std::size_t>(wire->argsJson.data() - call.body.data());
+  CommandCall call = std::move(std::get<CommandCall>(intake));
   g_object_ref(request);
   services.handleCall(std::move(call), [request](const CommandResult& result) {
     auto* pending = new PendingAnswer{request, encodeAnswer(result)};

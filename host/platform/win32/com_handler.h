@@ -55,7 +55,15 @@ class Handler final : public ComObject<Interface> {
  public:
   Handler(REFIID iid, std::function<HRESULT(Args...)> invoke)
       : ComObject<Interface>({iid}), invoke_(std::move(invoke)) {}
-  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return invoke_(args...); }
+  // No C++ exception may unwind into the web view's code: it becomes a
+  // failure HRESULT there.
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
+    try {
+      return invoke_(args...);
+    } catch (...) {
+      return E_UNEXPECTED;
+    }
+  }
 
  private:
   ~Handler() override = default;
@@ -96,6 +104,12 @@ class ComPtr {
     return &pointer_;
   }
   T* get() const { return pointer_; }
+  // The object's interface `iid` into `other`; false when it has none.
+  template <typename U>
+  bool query(REFIID iid, ComPtr<U>& other) const {
+    return pointer_ != nullptr &&
+           SUCCEEDED(pointer_->QueryInterface(iid, reinterpret_cast<void**>(other.out()))) && other;
+  }
   T* operator->() const { return pointer_; }
   explicit operator bool() const { return pointer_ != nullptr; }
 

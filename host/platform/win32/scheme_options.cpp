@@ -5,6 +5,7 @@
 
 #include "platform/origin.h"
 #include "platform/win32/com_handler.h"
+#include "platform/win32/runtime_version.h"
 #include "system/win32/win_text.h"
 
 namespace lindra::platform::win32 {
@@ -21,6 +22,12 @@ HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
   return S_OK;
 }
 
+HRESULT unset(LPWSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  return S_OK;
+}
+
 // "lindra" as a secure scheme with an authority ("lindra://app"), so that it
 // is the document's origin, its storage persists and fetch works within it.
 class SchemeRegistration final : public ComObject<ICoreWebView2CustomSchemeRegistration> {
@@ -34,10 +41,20 @@ class SchemeRegistration final : public ComObject<ICoreWebView2CustomSchemeRegis
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_TreatAsSecure(BOOL) override { return S_OK; }
-  // No other origin may make requests to the scheme.
+  // Requests that carry an Origin (every POST, module scripts, `crossorigin`
+  // stylesheets) reach the program only from the origins listed here: the
+  // program's own, and no other.
   HRESULT STDMETHODCALLTYPE GetAllowedOrigins(UINT32* count, LPWSTR** origins) override {
+    if (count == nullptr || origins == nullptr) return E_POINTER;
     *count = 0;
-    *origins = nullptr;
+    *origins = static_cast<LPWSTR*>(::CoTaskMemAlloc(sizeof(LPWSTR)));
+    if (*origins == nullptr) return E_OUTOFMEMORY;
+    if (const HRESULT copied = copyOut(system::win32::toWide(kOrigin), *origins); FAILED(copied)) {
+      ::CoTaskMemFree(*origins);
+      *origins = nullptr;
+      return copied;
+    }
+    *count = 1;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetAllowedOrigins(UINT32, LPCWSTR*) override { return S_OK; }
@@ -58,15 +75,15 @@ class EnvironmentOptions final
       : ComObject({IID_ICoreWebView2EnvironmentOptions, IID_ICoreWebView2EnvironmentOptions4}),
         scheme_(new SchemeRegistration) {}
 
-  HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
-    return copyOut(L"", value);
-  }
+  // Options this program leaves unset are null, as the runtime expects.
+  HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override { return unset(value); }
   HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return copyOut(L"", value); }
+  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return unset(value); }
   HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR) override { return S_OK; }
-  // The runtime must be at least as new as the SDK this program was built with.
+  // The oldest runtime the program works with; newer interfaces are asked for
+  // before they are used.
   HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
-    return copyOut(LINDRA_WEBVIEW2_TARGET_VERSION, value);
+    return copyOut(kOldestRuntime, value);
   }
   HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
@@ -77,6 +94,7 @@ class EnvironmentOptions final
 
   HRESULT STDMETHODCALLTYPE GetCustomSchemeRegistrations(
       UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override {
+    if (count == nullptr || registrations == nullptr) return E_POINTER;
     auto** list = static_cast<ICoreWebView2CustomSchemeRegistration**>(
         ::CoTaskMemAlloc(sizeof(ICoreWebView2CustomSchemeRegistration*)));
     if (list == nullptr) return E_OUTOFMEMORY;

@@ -4,6 +4,7 @@
 // After windows.h, which it builds on:
 #include <objbase.h>
 
+#include "platform/win32/runtime_version.h"
 #include "product.h"
 #include "system/win32/win_text.h"
 
@@ -11,8 +12,10 @@ namespace lindra::platform::win32 {
 
 namespace {
 
-// GetAvailableCoreWebView2BrowserVersionString of WebView2Loader.dll.
+// GetAvailableCoreWebView2BrowserVersionString and CompareBrowserVersions of
+// WebView2Loader.dll.
 using GetVersion = HRESULT(STDAPICALLTYPE*)(PCWSTR browserExecutableFolder, LPWSTR* versionInfo);
+using CompareVersions = HRESULT(STDAPICALLTYPE*)(PCWSTR version1, PCWSTR version2, int* result);
 
 // A failed HRESULT in the form the system describes: Win32 codes wrapped in
 // an HRESULT are described by their own number.
@@ -23,6 +26,21 @@ std::string describe(HRESULT result) {
 }
 
 HMODULE loader = nullptr;
+
+void showDialog(const std::wstring& message, const std::wstring& problem) {
+  const std::wstring title = system::win32::toWide(product::kName) + L" - WebView2 Runtime " + problem;
+  ::MessageBoxW(nullptr, message.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+// The loader's own comparison where it has one; the same rule otherwise.
+bool olderThanNeeded(const std::wstring& version) {
+  const auto compare = reinterpret_cast<CompareVersions>(webView2LoaderFunction("CompareBrowserVersions"));
+  int order = 0;
+  if (compare == nullptr || FAILED(compare(version.c_str(), kOldestRuntime, &order))) {
+    order = compareRuntimeVersions(version, kOldestRuntime);
+  }
+  return order < 0;
+}
 
 }  // namespace
 
@@ -46,6 +64,19 @@ std::wstring missingRuntimeMessage() {
          L"account: install it for this account or for all users.";
 }
 
+std::wstring outdatedRuntimeMessage(const std::wstring& installed) {
+  const std::wstring name = system::win32::toWide(product::kName);
+  return name +
+         L" needs a newer version of the Microsoft Edge WebView2 Runtime than the one on this computer (" +
+         installed + L"; " + name + L" needs " + kOldestRuntime +
+         L" or newer).\n\n"
+         L"Windows Update normally keeps the runtime current. Otherwise get the Evergreen WebView2 Runtime "
+         L"from Microsoft at\n"
+         L"https://developer.microsoft.com/microsoft-edge/webview2/\n"
+         L"install it, and start " +
+         name + L" again.";
+}
+
 std::optional<std::string> requireWebView2Runtime() {
   // Only the program's own folder and the system folder are searched.
   loader = ::LoadLibraryExW(L"WebView2Loader.dll", nullptr,
@@ -59,15 +90,18 @@ std::optional<std::string> requireWebView2Runtime() {
   if (getVersion == nullptr) {
     return "WebView2Loader.dll is not a WebView2 loader: " + system::win32::osError(::GetLastError());
   }
-  LPWSTR version = nullptr;
-  const HRESULT result = getVersion(nullptr, &version);
-  const bool found = SUCCEEDED(result) && version != nullptr;
-  ::CoTaskMemFree(version);
-  if (found) return std::nullopt;
+  LPWSTR found = nullptr;
+  const HRESULT result = getVersion(nullptr, &found);
+  const std::wstring version = found != nullptr ? found : L"";
+  ::CoTaskMemFree(found);
+  if (SUCCEEDED(result) && !version.empty()) {
+    if (!olderThanNeeded(version)) return std::nullopt;
+    showDialog(outdatedRuntimeMessage(version), L"too old");
+    return "the Microsoft Edge WebView2 Runtime " + system::win32::toUtf8(version) +
+           " is too old: " + product::kName + " needs " + system::win32::toUtf8(kOldestRuntime) + " or newer";
+  }
 
-  const std::wstring title = system::win32::toWide(product::kName) + L" - WebView2 Runtime missing";
-  ::MessageBoxW(nullptr, missingRuntimeMessage().c_str(), title.c_str(),
-                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  showDialog(missingRuntimeMessage(), L"missing");
   std::string reason = "the Microsoft Edge WebView2 Runtime is not installed";
   if (FAILED(result)) reason += ": " + describe(result);
   return reason;

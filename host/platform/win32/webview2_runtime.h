@@ -15,4 +15,7 @@ void* webView2LoaderFunction(const char* name);
 // The text of the missing-runtime dialog.
 std::wstring missingRuntimeMessage();
 
+// The text of the dialog for a runtime older than the program needs.
+std::wstring outdatedRuntimeMessage(const std::wstring& installed);
+
 }  // namespace lindra::platform::win32

@@ -2,23 +2,19 @@
 
 #include <windows.h>
 // After windows.h, which they build on:
-#include <WebView2.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
-#include <string_view>
-#include <variant>
-#include <vector>
+#include <utility>
 
-#include "platform/call_wire.h"
 #include "platform/origin.h"
-#include "platform/win32/com_handler.h"
-#include "platform/win32/scheme_options.h"
+#include "platform/win32/com_apartment.h"
+#include "platform/win32/dpi.h"
+#include "platform/win32/instance_claim.h"
+#include "platform/win32/web_view.h"
 #include "platform/win32/webview2_runtime.h"
 #include "product.h"
 #include "system/win32/win_text.h"
@@ -26,71 +22,20 @@
 namespace lindra::platform {
 namespace {
 
-using system::win32::toUtf8;
 using system::win32::toWide;
-using win32::ComPtr;
-using win32::makeHandler;
+using namespace win32;
 
-// CreateCoreWebView2EnvironmentWithOptions of WebView2Loader.dll.
-using CreateEnvironment =
-    HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
-                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
-
-constexpr wchar_t kWindowClass[] = L"LindraMainWindow";
-// Carries a command's answer from the host's worker to the window's thread.
-constexpr UINT kAnswerMessage = WM_APP + 1;
-
-constexpr UINT_PTR kCloseTimer = 1;
-constexpr wchar_t kInstanceProperty[] = L"LindraInstance";
-
-// A command call waiting for the host's answer.
-struct PendingAnswer {
-  ICoreWebView2WebResourceRequestedEventArgs* args;
-  ICoreWebView2Deferral* deferral;
-  std::string answer;
-};
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kIconResource = 1;
-
-std::string describe(HRESULT result) {
-  if (HRESULT_FACILITY(result) == FACILITY_WIN32) return system::win32::osError(HRESULT_CODE(result));
-  return system::win32::osError(static_cast<unsigned long>(result));
-}
+constexpr UINT_PTR kCloseTimer = 1;
+// Destroys the window from the message loop, outside the handler that asked.
+constexpr UINT kDestroyMessage = WM_APP + 3;
 
 // A failure after the window exists ends the process like one before it.
 [[noreturn]] void failWindow(const std::string& reason) {
   std::fprintf(stderr, "%s could not open its window: %s\n", product::kName, reason.c_str());
   std::fflush(stderr);
   ::ExitProcess(1);
-}
-
-// Takes a string WebView2 allocated, freeing it.
-std::wstring takeString(LPWSTR text) {
-  std::wstring result = text != nullptr ? text : L"";
-  ::CoTaskMemFree(text);
-  return result;
-}
-
-// "lindra://app/a/b?x#y" -> "/a/b": the path as requested, still percent-encoded.
-std::string pathOf(const std::string& uri) {
-  const std::size_t scheme = uri.find("://");
-  if (scheme == std::string::npos) return "/";
-  const std::size_t slash = uri.find('/', scheme + 3);
-  if (slash == std::string::npos) return "/";
-  const std::size_t end = uri.find_first_of("?#", slash);
-  return uri.substr(slash, end == std::string::npos ? std::string::npos : end - slash);
-}
-
-std::string readStream(IStream* stream) {
-  std::string body;
-  if (stream == nullptr) return body;
-  char chunk[64 * 1024];
-  for (;;) {
-    ULONG got = 0;
-    const HRESULT result = stream->Read(chunk, sizeof chunk, &got);
-    if (got > 0) body.append(chunk, got);
-    if (FAILED(result) || got == 0) break;
-  }
-  return body;
 }
 
 // The web view's data directory: fixed per user, so its local storage
@@ -105,56 +50,23 @@ std::wstring userDataFolder(const std::string& identifier) {
   return path;
 }
 
-// Cancels every navigation away from the program's own documents.
-ICoreWebView2NavigationStartingEventHandler* makeNavigationGuard() {
-  return makeHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                     ICoreWebView2NavigationStartingEventArgs*>(
-      IID_ICoreWebView2NavigationStartingEventHandler,
-      [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-        LPWSTR uri = nullptr;
-        args->get_Uri(&uri);
-        if (!isAllowedNavigation(toUtf8(takeString(uri)))) args->put_Cancel(TRUE);
-        return S_OK;
-      });
-}
-
 class Win32Platform final : public Platform {
  public:
-  ~Win32Platform() override {
-    if (comStarted_) ::CoUninitialize();
-    if (instanceMutex_ != nullptr) ::CloseHandle(instanceMutex_);
-  }
+  explicit Win32Platform(Win32Extras extras) : extras_(std::move(extras)) {}
 
-  // One copy per settings file: a named mutex keyed on the file's path; a
-  // second start brings the first copy's window to the front and ends.
   InstanceClaim claimInstance(const std::filesystem::path& settingsFile) override {
-    std::wstring key = settingsFile.lexically_normal().wstring();
-    ::CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));  // paths ignore case here
-    instanceKey_ = std::hash<std::wstring>{}(key);
-    const std::wstring name =
-        L"Local\\" + system::win32::toWide(product::kIdentifier) + L"-" + std::to_wstring(instanceKey_);
-    instanceMutex_ = ::CreateMutexW(nullptr, FALSE, name.c_str());
-    InstanceClaim claim;
-    if (instanceMutex_ == nullptr) {
-      claim.problem = system::win32::osError(::GetLastError());
-      return claim;
+    InstanceClaim claim = instance_.claim(settingsFile);
+    if (claim.outcome == InstanceClaim::Outcome::handedOver && !claim.problem.empty()) {
+      const std::wstring title = toWide(product::kName);
+      ::MessageBoxW(nullptr, toWide(claim.problem + ".").c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
     }
-    if (::GetLastError() != ERROR_ALREADY_EXISTS) {
-      claim.outcome = InstanceClaim::Outcome::first;
-      return claim;
-    }
-    ::EnumWindows(&Win32Platform::raiseIfSameInstance, static_cast<LPARAM>(instanceKey_));
-    claim.outcome = InstanceClaim::Outcome::handedOver;
     return claim;
   }
 
   std::optional<std::string> start(const Services& services) override {
     services_ = services;
-    ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (FAILED(com)) return "could not start COM: " + describe(com);
-    comStarted_ = true;
-    if (auto missing = win32::requireWebView2Runtime()) return missing;
+    if (auto failure = com_.start()) return failure;
+    if (auto missing = requireWebView2Runtime()) return missing;
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -176,41 +88,23 @@ class Win32Platform final : public Platform {
 
   std::optional<std::string> openWindow(const WindowSpec& spec) override {
     spec_ = spec;
-    constexpr DWORD style = WS_OVERLAPPEDWINDOW;
-    const UINT dpi = ::GetDpiForSystem();
-    RECT frame{0, 0, ::MulDiv(spec.width, static_cast<int>(dpi), 96),
-               ::MulDiv(spec.height, static_cast<int>(dpi), 96)};
-    ::AdjustWindowRectExForDpi(&frame, style, FALSE, 0, dpi);
-    window_ = ::CreateWindowExW(0, kWindowClass, toWide(spec.title).c_str(), style, CW_USEDEFAULT,
-                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                nullptr, ::GetModuleHandleW(nullptr), this);
+    // Created hidden and shown once the web view exists, so no empty frame
+    // flashes first; sized once it is on its monitor, at that monitor's scale.
+    window_ = ::CreateWindowExW(0, kWindowClass, toWide(spec.title).c_str(), kWindowStyle, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                ::GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) return "could not create the window: " + system::win32::osError(::GetLastError());
-    ::SetPropW(window_, kInstanceProperty, reinterpret_cast<HANDLE>(instanceKey_));
-    ::ShowWindow(window_, SW_SHOWNORMAL);
-    ::UpdateWindow(window_);
-    ::SetForegroundWindow(window_);
+    const SIZE frame = frameForClientArea(spec.width, spec.height, kWindowStyle, windowDpi(window_));
+    ::SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetPropW(window_, kInstanceProperty, reinterpret_cast<HANDLE>(instance_.key()));
 
-    const std::wstring dataFolder = userDataFolder(services_.identifier);
-    ICoreWebView2EnvironmentOptions* options = win32::makeEnvironmentOptions();
-    auto* created = makeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
-                                ICoreWebView2Environment*>(
-        IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-        [this](HRESULT result, ICoreWebView2Environment* environment) {
-          if (FAILED(result) || environment == nullptr)
-            failWindow("the web view could not start: " + describe(result));
-          environment_.share(environment);
-          createController();
-          return S_OK;
-        });
-    const auto createEnvironment = reinterpret_cast<CreateEnvironment>(
-        win32::webView2LoaderFunction("CreateCoreWebView2EnvironmentWithOptions"));
-    if (createEnvironment == nullptr) return std::string("the WebView2 loader cannot create a web view");
-    const HRESULT result =
-        createEnvironment(nullptr, dataFolder.empty() ? nullptr : dataFolder.c_str(), options, created);
-    created->Release();
-    options->Release();
-    if (FAILED(result)) return "the web view could not be created: " + describe(result);
-    return std::nullopt;
+    webView_ =
+        std::make_unique<WebView>(services_, window_,
+                                  WebView::Events{[this] { showWindow(); }, [this] { destroyLater(); },
+                                                  [this](const std::string& reason) { failed(reason); }});
+    const std::wstring dataFolder =
+        extras_.dataFolder.empty() ? userDataFolder(services_.identifier) : extras_.dataFolder;
+    return webView_->create(dataFolder, appUri(spec.startPage));
   }
 
   void run() override {
@@ -222,184 +116,43 @@ class Win32Platform final : public Platform {
   }
 
  private:
-  void createController() {
-    auto* created = makeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
-                                ICoreWebView2Controller*>(
-        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-        [this](HRESULT result, ICoreWebView2Controller* controller) {
-          if (FAILED(result) || controller == nullptr) {
-            failWindow("the web view could not be created: " + describe(result));
-          }
-          controller_.share(controller);
-          controller_->get_CoreWebView2(view_.out());
-          setUpView();
-          return S_OK;
-        });
-    const HRESULT result = environment_->CreateCoreWebView2Controller(window_, created);
-    created->Release();
-    if (FAILED(result)) failWindow("the web view could not be created: " + describe(result));
+  void showWindow() {
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::UpdateWindow(window_);
+    ::SetForegroundWindow(window_);
+    webView_->focus();
+    if (extras_.viewReady) extras_.viewReady(window_, webView_->view());
   }
 
-  void setUpView() {
-    fitToWindow();
-    ComPtr<ICoreWebView2Settings> settings;
-    if (SUCCEEDED(view_->get_Settings(settings.out()))) {
-      settings->put_IsZoomControlEnabled(FALSE);  // no page zoom by keyboard or wheel
-      settings->put_IsStatusBarEnabled(FALSE);
-    }
-
-    // The bridge runs before the document's own scripts, in every document.
-    auto* added =
-        makeHandler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
-            IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
-            [](HRESULT result, LPCWSTR) {
-              if (FAILED(result)) failWindow("the bridge script could not be installed: " + describe(result));
-              return S_OK;
-            });
-    view_->AddScriptToExecuteOnDocumentCreated(toWide(services_.bridgeScript).c_str(), added);
-    added->Release();
-
-    const std::wstring filter = toWide(std::string(kOrigin)) + L"/*";
-    view_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-    EventRegistrationToken token{};
-    auto* requested = makeHandler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
-                                  ICoreWebView2WebResourceRequestedEventArgs*>(
-        IID_ICoreWebView2WebResourceRequestedEventHandler,
-        [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-          answerRequest(args);
-          return S_OK;
-        });
-    view_->add_WebResourceRequested(requested, &token);
-    requested->Release();
-
-    // Frames may show only the program's own documents.
-    ICoreWebView2NavigationStartingEventHandler* guard = makeNavigationGuard();
-    view_->add_NavigationStarting(guard, &token);
-    view_->add_FrameNavigationStarting(guard, &token);
-    guard->Release();
-
-    // window.open and target="_blank" get no new window.
-    auto* newWindow = makeHandler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
-                                  ICoreWebView2NewWindowRequestedEventArgs*>(
-        IID_ICoreWebView2NewWindowRequestedEventHandler,
-        [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-          args->put_Handled(TRUE);
-          return S_OK;
-        });
-    view_->add_NewWindowRequested(newWindow, &token);
-    newWindow->Release();
-
-    // window.close() from the document closes the window, as on Linux.
-    auto* closing = makeHandler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*, IUnknown*>(
-        IID_ICoreWebView2WindowCloseRequestedEventHandler, [this](ICoreWebView2*, IUnknown*) {
-          ::DestroyWindow(window_);
-          return S_OK;
-        });
-    view_->add_WindowCloseRequested(closing, &token);
-    closing->Release();
-
-    view_->Navigate(toWide(appUri(spec_.startPage)).c_str());
+  // A later copy asked for this window.
+  void raise() {
+    if (!::IsWindowVisible(window_)) return;  // it is shown, in front, once the web view exists
+    if (::IsIconic(window_)) ::ShowWindow(window_, SW_RESTORE);
+    ::SetForegroundWindow(window_);
   }
 
-  void respond(ICoreWebView2WebResourceRequestedEventArgs* args, const std::string& body,
-               const std::string& mimeType) {
-    ComPtr<IStream> stream;
-    stream.attach(
-        ::SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()), static_cast<UINT>(body.size())));
-    const std::wstring headers = L"Content-Type: " + toWide(mimeType) + L"\r\nCache-Control: no-store";
-    ComPtr<ICoreWebView2WebResourceResponse> response;
-    if (SUCCEEDED(environment_->CreateWebResourceResponse(stream.get(), 200, L"OK", headers.c_str(),
-                                                          response.out()))) {
-      args->put_Response(response.get());
-    }
-  }
+  void destroyLater() { ::PostMessageW(window_, kDestroyMessage, 0, 0); }
 
-  void answerRequest(ICoreWebView2WebResourceRequestedEventArgs* args) {
-    ComPtr<ICoreWebView2WebResourceRequest> request;
-    if (FAILED(args->get_Request(request.out()))) return;
-    LPWSTR rawUri = nullptr;
-    LPWSTR rawMethod = nullptr;
-    request->get_Uri(&rawUri);
-    request->get_Method(&rawMethod);
-    const std::string uri = toUtf8(takeString(rawUri));
-    const std::string method = toUtf8(takeString(rawMethod));
-    const std::string path = pathOf(uri);
-    if (method == "POST" && path == kCallPath) {
-      takeCall(args, request.get());
+  void failed(const std::string& reason) {
+    if (closing_) {  // a web view that fails while the window closes changes nothing
+      destroyLater();
       return;
     }
-    Asset asset = services_.serveAsset(path);
-    respond(args, asset.bytes, asset.mimeType);
+    failWindow(reason);
   }
 
-  // Hands a command call to the host and answers it later, on this thread,
-  // when the host's reply arrives as a window message.
-  void takeCall(ICoreWebView2WebResourceRequestedEventArgs* args, ICoreWebView2WebResourceRequest* request) {
-    auto read = readCall(request);
-    if (const auto* refusal = std::get_if<std::string>(&read)) {
-      respond(args, encodeAnswer(CommandResult::failure(*refusal)), "text/plain");
+  // Asks the document to finish its pending save, then closes; a document
+  // that does not answer in time cannot keep the window open.
+  void beginClose() {
+    if (closing_) return;
+    closing_ = true;
+    if (!webView_ || !webView_->ready()) {
+      ::DestroyWindow(window_);
       return;
     }
-    ICoreWebView2Deferral* deferral = nullptr;
-    if (FAILED(args->GetDeferral(&deferral)) || deferral == nullptr) {
-      respond(args, encodeAnswer(CommandResult::failure("malformed command call")), "text/plain");
-      return;
-    }
-    args->AddRef();
-    auto* pending = new PendingAnswer{args, deferral, {}};
-    services_.handleCall(std::move(std::get<CommandCall>(read)),
-                         [window = window_, pending](CommandResult result) {
-                           pending->answer = encodeAnswer(result);
-                           // If the window is gone, the process is ending and nobody waits for the answer.
-                           // Its COM objects belong to the window's thread, so they are not released from
-                           // this one.
-                           ::PostMessageW(window, kAnswerMessage, 0, reinterpret_cast<LPARAM>(pending));
-                         });
-  }
-
-  void deliver(PendingAnswer* pending) {
-    respond(pending->args, pending->answer, "text/plain");
-    pending->deferral->Complete();
-    pending->deferral->Release();
-    pending->args->Release();
-    delete pending;
-  }
-
-  // The call as the host takes it, or the refusal's text.
-  std::variant<CommandCall, std::string> readCall(ICoreWebView2WebResourceRequest* request) {
-    ComPtr<ICoreWebView2HttpRequestHeaders> headers;
-    request->get_Headers(headers.out());
-    const auto header = [&](const wchar_t* name) -> std::optional<std::string> {
-      LPWSTR value = nullptr;
-      if (!headers || FAILED(headers->GetHeader(name, &value)) || value == nullptr) return std::nullopt;
-      return toUtf8(takeString(value));
-    };
-    // Only the program's own document calls: a foreign page sends its Origin,
-    // and could not send the bridge's content type without a preflight.
-    const auto origin = header(L"Origin");
-    if (origin && *origin != kOrigin) return std::string(kForeignCallerMessage);
-    if (header(L"Content-Type") != std::string(kCallContentType))
-      return std::string("malformed command call");
-
-    CommandCall call;
-    ComPtr<IStream> content;
-    request->get_Content(content.out());
-    call.body = readStream(content.get());
-    auto wire = splitCall(call.body);
-    if (!wire) return std::string("malformed command call");
-    LPWSTR source = nullptr;
-    view_->get_Source(&source);
-    call.documentUri = toUtf8(takeString(source));
-    call.command = std::move(wire->command);
-    call.argsOffset = static_cast<std::size_t>(wire->argsJson.data() - call.body.data());
-    return call;
-  }
-
-  void fitToWindow() {
-    if (!controller_) return;
-    RECT bounds{};
-    ::GetClientRect(window_, &bounds);
-    controller_->put_Bounds(bounds);
+    ::SetTimer(window_, kCloseTimer, static_cast<UINT>(kBeforeCloseLimit.count()), nullptr);
+    webView_->runScript("(async () => { try { " + std::string(kBeforeCloseScript) +
+                        " } finally { window.close(); } })();");
   }
 
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -409,19 +162,40 @@ class Win32Platform final : public Platform {
     }
     auto* self = reinterpret_cast<Win32Platform*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    return self->handle(window, message, wParam, lParam);
+  }
+
+  LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WebView* view = webView_.get();
     switch (message) {
       case WM_SIZE:
-        self->fitToWindow();
+        if (view != nullptr) {
+          // A minimised window's web view stops drawing and its timers slow down.
+          view->setVisible(wParam != SIZE_MINIMIZED);
+          if (wParam != SIZE_MINIMIZED) view->fit();
+        }
         return 0;
+      case WM_MOVE:
+      case WM_MOVING:
+        // Pop-ups such as a <select>'s list open where the window now is.
+        if (view != nullptr) view->parentMoved();
+        return ::DefWindowProcW(window, message, wParam, lParam);
+      case WM_SETFOCUS:
+        // Keys go to the page, not to the empty frame around it.
+        if (view != nullptr) view->focus();
+        return 0;
+      case WM_ACTIVATE: {
+        const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && view != nullptr) view->focus();
+        return result;
+      }
       case WM_GETMINMAXINFO: {
         // The least client area, in device-independent pixels at the window's DPI.
-        const UINT dpi = ::GetDpiForWindow(window);
-        RECT least{0, 0, ::MulDiv(self->spec_.minWidth, static_cast<int>(dpi), 96),
-                   ::MulDiv(self->spec_.minHeight, static_cast<int>(dpi), 96)};
-        ::AdjustWindowRectExForDpi(&least, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
+        const SIZE least =
+            frameForClientArea(spec_.minWidth, spec_.minHeight, kWindowStyle, windowDpi(window));
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize.x = least.right - least.left;
-        limits->ptMinTrackSize.y = least.bottom - least.top;
+        limits->ptMinTrackSize.x = least.cx;
+        limits->ptMinTrackSize.y = least.cy;
         return 0;
       }
       case WM_DPICHANGED: {
@@ -431,16 +205,25 @@ class Win32Platform final : public Platform {
         return 0;
       }
       case WM_CLOSE:
-        self->beginClose();
+        beginClose();
         return 0;
       case WM_TIMER:
         if (wParam == kCloseTimer) ::DestroyWindow(window);
         return 0;
+      case kDestroyMessage:
+        ::DestroyWindow(window);
+        return 0;
       case kAnswerMessage:
-        self->deliver(reinterpret_cast<PendingAnswer*>(lParam));
+        if (view != nullptr) view->deliver(lParam);
+        return 0;
+      case kShowWindowMessage:
+        raise();
         return 0;
       case WM_DESTROY:
-        if (self->controller_) self->controller_->Close();
+        closing_ = true;
+        ::KillTimer(window, kCloseTimer);
+        ::RemovePropW(window, kInstanceProperty);
+        if (view != nullptr) view->close();
         ::PostQuitMessage(0);
         return 0;
       default:
@@ -448,45 +231,22 @@ class Win32Platform final : public Platform {
     }
   }
 
-  static BOOL CALLBACK raiseIfSameInstance(HWND window, LPARAM key) {
-    wchar_t className[64] = {};
-    ::GetClassNameW(window, className, 64);
-    if (std::wstring_view(className) != kWindowClass) return TRUE;
-    if (reinterpret_cast<LPARAM>(::GetPropW(window, kInstanceProperty)) != key) return TRUE;
-    if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
-    ::SetForegroundWindow(window);
-    return FALSE;
-  }
-
-  // Asks the document to finish its pending save, then closes; a document
-  // that does not answer in time cannot keep the window open.
-  void beginClose() {
-    if (closing_) return;
-    closing_ = true;
-    ::SetTimer(window_, kCloseTimer, static_cast<UINT>(kBeforeCloseLimit.count()), nullptr);
-    if (!view_) {
-      ::DestroyWindow(window_);
-      return;
-    }
-    const std::string script =
-        "(async () => { try { " + std::string(kBeforeCloseScript) + " } finally { window.close(); } })();";
-    view_->ExecuteScript(toWide(script).c_str(), nullptr);
-  }
-
+  // Declared first, so destroyed last: every COM object below is released
+  // while COM is still running on this thread.
+  ComApartment com_;
+  Win32Extras extras_;
+  InstanceMutex instance_;
   Services services_;
   WindowSpec spec_;
-  std::size_t instanceKey_ = 0;
-  HANDLE instanceMutex_ = nullptr;
   bool closing_ = false;
-  bool comStarted_ = false;
   HWND window_ = nullptr;
-  ComPtr<ICoreWebView2Environment> environment_;
-  ComPtr<ICoreWebView2Controller> controller_;
-  ComPtr<ICoreWebView2> view_;
+  std::unique_ptr<WebView> webView_;
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> createWin32Platform() { return std::make_unique<Win32Platform>(); }
+std::unique_ptr<Platform> createWin32Platform(Win32Extras extras) {
+  return std::make_unique<Win32Platform>(std::move(extras));
+}
 
 }  // namespace lindra::platform

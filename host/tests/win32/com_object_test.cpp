@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <ole2.h>
 
+#include <stdexcept>
+
 #include "platform/win32/com_handler.h"
 
 namespace lindra::platform::win32 {
@@ -57,6 +59,25 @@ TEST(ComObject, AnswersEachInterfaceWithItsOwnBaseAndDeletesItselfAtTheLastRelea
   EXPECT_FALSE(deleted);
   EXPECT_EQ(probe->Release(), 0U);
   EXPECT_TRUE(deleted);
+}
+
+// A handler interface of the shape the web view's handlers have.
+struct ICallback : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(int value) = 0;
+};
+const IID kCallbackIid = {0x6c1b2a4e, 0x31d0, 0x4f7e, {0x9a, 0x52, 0x0e, 0x11, 0x7c, 0x3d, 0x8b, 0x21}};
+
+TEST(Handler, KeepsExceptionsFromCrossingIntoTheCaller) {
+  ICallback* answers = makeHandler<ICallback, int>(kCallbackIid, [](int value) {
+    if (value == 1) throw std::runtime_error("broken");
+    if (value == 2) throw 42;
+    return value == 0 ? S_OK : S_FALSE;
+  });
+  EXPECT_EQ(answers->Invoke(0), S_OK);
+  EXPECT_EQ(answers->Invoke(3), S_FALSE);
+  EXPECT_EQ(answers->Invoke(1), E_UNEXPECTED);
+  EXPECT_EQ(answers->Invoke(2), E_UNEXPECTED);
+  EXPECT_EQ(answers->Release(), 0U);
 }
 
 }  // namespace
