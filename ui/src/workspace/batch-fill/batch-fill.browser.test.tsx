@@ -117,6 +117,20 @@ describe("rows from a file", () => {
     expect(rows("Bottom text rows")).toBe("Code\n0042");
   });
 
+  test("a UTF-8 file with one stray byte stays UTF-8 and the message names its line", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    const utf8 = new TextEncoder().encode("Größe;1\nScrew M3, steel;2\n");
+    const stray = new Uint8Array([...utf8, 0x4d, 0xe4, 0x3b, 0x33, 0x0a]);
+    await choose(new File([stray], "parts.csv"));
+    expect(message()).toBe(
+      "Filled 3 rows from parts.csv. Line 3 of parts.csv has bytes that are not UTF-8, shown as \uFFFD.",
+    );
+    expect(document.querySelector(".batch-fill-message")!.classList.contains("warning")).toBe(true);
+    expect(rows("Top text rows")).toBe("Größe\nScrew M3, steel\nM\uFFFD");
+    expect(rows("Bottom text rows")).toBe("1\n2\n3");
+  });
+
   test("a file dropped beside the Batch section neither fills the rows nor replaces the page", async () => {
     await mountWorkspace(new RecordingBridge());
     await showSection("Batch");
