@@ -64,7 +64,7 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
   );
   const { labels, clampedIndex, displayedLabel, mediaProfile } = derived;
 
-  const { markEdited } = useSettingsPersistence({
+  const { markEdited, saveState } = useSettingsPersistence({
     invoke,
     storage,
     settings,
@@ -110,7 +110,7 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
 
   return (
     <div class="app-shell">
-      <Sidebar active={section} onSelect={setSection} />
+      <Sidebar active={section} onSelect={setSection} saveState={saveState} />
       <div class="workspace">
         <header class="topbar">
           <div>
@@ -168,6 +168,7 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
             mediaProfile={mediaProfile}
             count={labels.length}
             clampedIndex={clampedIndex}
+            update={update}
           />
         </main>
         <footer class="status-bar" title={status}>
