@@ -150,6 +150,59 @@ describe("rows from a file", () => {
     expect(rows("Top text rows")).toBe("32mm end mill cutter\n5mm cutting saw");
   });
 
+  test("a drop that carries only a file's address, as file managers offer it, says what to do", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    const before = [rows("Top text rows"), rows("Bottom text rows")];
+    const section = document.querySelector(".batch-section")!;
+    const transfer = new DataTransfer();
+    transfer.setData(
+      "text/uri-list",
+      "# from the file manager\r\nfile:///home/me/Stock%20list.csv\r\n",
+    );
+    const over = new DragEvent("dragover", {
+      dataTransfer: transfer,
+      bubbles: true,
+      cancelable: true,
+    });
+    section.dispatchEvent(over);
+    expect(over.defaultPrevented).toBe(true);
+    const event = new DragEvent("drop", {
+      dataTransfer: transfer,
+      bubbles: true,
+      cancelable: true,
+    });
+    section.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+    await vi.waitFor(() =>
+      expect(message()).toBe(
+        "Only the address of Stock list.csv came with the drop, not the file; load it with Choose File.",
+      ),
+    );
+    expect([rows("Top text rows"), rows("Bottom text rows")]).toEqual(before);
+  });
+
+  test("a file dropped on a text field never becomes label text; plain text still drops in", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Top Text");
+    const field = control("Text");
+    const dropOn = (fill: (transfer: DataTransfer) => void) => {
+      const transfer = new DataTransfer();
+      fill(transfer);
+      const event = new DragEvent("drop", {
+        dataTransfer: transfer,
+        bubbles: true,
+        cancelable: true,
+      });
+      field.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    expect(dropOn((t) => t.setData("text/uri-list", "file:///tmp/parts.csv"))).toBe(true);
+    expect(dropOn((t) => t.items.add(new File(["a,1"], "parts.csv")))).toBe(true);
+    expect(dropOn((t) => t.setData("text/plain", "Bolt M4"))).toBe(false);
+    expect(dropOn((t) => t.setData("text/uri-list", "https://example.com/"))).toBe(false);
+  });
+
   test.each([
     [
       "a binary file",
