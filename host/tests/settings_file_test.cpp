@@ -254,10 +254,12 @@ TEST_F(SettingsFileTest, SaveKeepsAFileThatCouldNotBeLoaded) {
     fs::remove_all(userTarget().parent_path());
     file(userTarget().lexically_relative(root_), c.bytes);
     ::chmod(userTarget().c_str(), c.mode);
-    // Bytes that are not UTF-8 load (as Windows-1252); a file that cannot be opened does not.
+    // Bytes that are not UTF-8 load (as Windows-1252); a file that cannot be opened does not
+    // (an administrator may open any).
+    const bool openable = ::access(userTarget().c_str(), R_OK) == 0;
     const LoadOutcome load = loadAt(places(), kId);
-    ASSERT_EQ(load.ok, c.mode != 0) << load.error;
-    EXPECT_EQ(load.readAsWindows1252, c.mode != 0);
+    ASSERT_EQ(load.ok, openable) << load.error;
+    EXPECT_EQ(load.readAsWindows1252, openable);
 
     const SaveOutcome save = saveAt(places(), kId, "a=1\n");
     ASSERT_TRUE(save.ok) << save.pathOrError;
