@@ -75,7 +75,8 @@ CommandResult runLoadConfig(const AppContext& app) {
   if (!outcome.text) return CommandResult::success("null");
   if (!outcome.readAsWindows1252) return CommandResult::successText(*outcome.text);
   // The interface says how the file was read.
-  return CommandResult::success("{\"text\":" + json::quote(*outcome.text) + ",\"encoding\":\"windows-1252\"}");
+  return CommandResult::success("{\"text\":" + json::quote(*outcome.text) +
+                                ",\"encoding\":\"windows-1252\"}");
 }
 
 CommandResult runSaveConfig(ArgumentReader& args, const AppContext& app) {

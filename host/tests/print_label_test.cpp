@@ -138,7 +138,8 @@ TEST(PrintLabel, SpacesAroundTheAddressAreIgnored) {
 
   // The connection test takes the address the same way.
   const CommandResult test = answerCommandCall(
-      "test_connection", R"({"ip":" 127.0.0.1 ","port":)" + std::to_string(printer.port()) + "}", AppContext{});
+      "test_connection", R"({"ip":" 127.0.0.1 ","port":)" + std::to_string(printer.port()) + "}",
+      AppContext{});
   EXPECT_TRUE(test.ok) << test.json;
   EXPECT_NE(test.json.find(address(printer)), std::string::npos) << test.json;
 }
