@@ -101,6 +101,10 @@ describe.runIf(canPrint)("the preview on every roll against the printed stream",
         (t) => t === `${size} dots`,
       );
       expect(await page.textOf(".print-note span")).toBeNull();
+      // The design is narrower now: the code moves back onto it, flush with its right edge.
+      const [width] = size.split(" x ").map(Number);
+      await page.click("QR Code");
+      await page.fill("X dots", String(width - 197));
       const stream = await printOn(label);
       const preview = await page.previewDots();
       expect(`${preview.width} x ${preview.height}`).toBe(size);
@@ -118,6 +122,9 @@ describe.runIf(canPrint)("the preview on every roll against the printed stream",
       }
       expect(scanDots(rows, scratch, `${id}-qr`)).toBe("PN-T1");
       // Back to the design of the start for the next roll.
+      await page.click("QR Code");
+      await page.fill("X dots", "523");
+      await page.click("Printer");
       await page.fill("Label width", "2.4");
       await page.fill("Label height", "1");
     },
