@@ -76,7 +76,7 @@ describe("a settings file saved by an older Windows editor", () => {
   it("is read as Windows-1252 with every value, said so, and kept as .bak before the first save", async () => {
     // One Windows-1252 byte (é) in an otherwise good file, and the euro sign's byte.
     const original = Buffer.from(
-      "printerIp=127.0.0.44\ntopText.text=Caf\xe9\nbottomPrefix=\x80 \n",
+      "printerIp=127.0.0.44\ntopText.text=Caf\xe9\nbottomPrefix=\x80-\n",
       "latin1",
     );
     mkdirSync(dirname(settingsFile), { recursive: true });
@@ -94,12 +94,12 @@ describe("a settings file saved by an older Windows editor", () => {
       await page.click("Top Text");
       expect(await page.fieldValue("Text")).toBe("Caf\u00e9");
       await page.click("Bottom Text");
-      expect(await page.fieldValue("Prefix")).toBe("\u20ac ");
+      expect(await page.fieldValue("Prefix")).toBe("\u20ac-");
       expect(readFileSync(`${settingsFile}.bak`)).toEqual(original);
       const saved = readFileSync(settingsFile, "utf8");
       expect(saved).toContain("printerIp=127.0.0.44\n");
       expect(saved).toContain("topText.text=Caf\u00e9\n");
-      expect(saved).toContain("bottomPrefix=\u20ac \n");
+      expect(saved).toContain("bottomPrefix=\u20ac-\n");
 
       // Later saves replace the UTF-8 file without another copy.
       await page.fill("Prefix", "X-");
