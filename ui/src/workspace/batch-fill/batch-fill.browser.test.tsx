@@ -182,6 +182,35 @@ describe("rows from a file", () => {
     expect([rows("Top text rows"), rows("Bottom text rows")]).toEqual(before);
   });
 
+  test("a file the host took from such a drop loads as if chosen, where it was dropped on the section", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    const before = [rows("Top text rows"), rows("Bottom text rows")];
+    const hostDrop = (x: number, y: number, extra: Record<string, unknown>) =>
+      window.dispatchEvent(
+        new CustomEvent("lindra-file-drop", { detail: { name: "Stock list.csv", x, y, ...extra } }),
+      );
+    const csv = btoa("Screw M3, steel;1\nNut M3;2\n");
+    // Beside the section: nothing happens, as with a file dropped there in the page.
+    const preview = document.querySelector(".preview-panel")!.getBoundingClientRect();
+    hostDrop(preview.left + 10, preview.top + 10, { size: 30, base64: csv });
+    await settle(5);
+    expect(message()).toBe("");
+    expect([rows("Top text rows"), rows("Bottom text rows")]).toEqual(before);
+
+    const box = document.querySelector(".batch-section")!.getBoundingClientRect();
+    const [x, y] = [box.left + box.width / 2, box.top + 40];
+    hostDrop(x, y, { size: 30, base64: csv });
+    await vi.waitFor(() => expect(message()).toBe("Filled 2 rows from Stock list.csv."));
+    expect(rows("Top text rows")).toBe("Screw M3, steel\nNut M3");
+    hostDrop(x, y, { size: 5e6 });
+    await vi.waitFor(() => expect(message()).toBe("Stock list.csv is larger than 4 MB."));
+    hostDrop(x, y, { error: "Permission denied" });
+    await vi.waitFor(() =>
+      expect(message()).toBe("Could not read Stock list.csv: Permission denied"),
+    );
+  });
+
   test("a file dropped on a text field never becomes label text; plain text still drops in", async () => {
     await mountWorkspace(new RecordingBridge());
     await showSection("Top Text");

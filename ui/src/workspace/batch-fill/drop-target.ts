@@ -1,6 +1,6 @@
 // Lets a spreadsheet file be dropped anywhere on the Batch section, and keeps a dropped file's
 // address out of the label's text fields.
-import { useState } from "preact/hooks";
+import { useEffect, useRef, useState } from "preact/hooks";
 import { applyRows, fillFromFile } from "./batch-fill";
 import type { BatchFillProps } from "./fill-state";
 
@@ -66,12 +66,64 @@ export function guardPageFromFileDrops(target: Window = window): () => void {
   };
 }
 
+/** A file the host took from a drop that gave the page only its address (see the host's window). */
+export interface HostFileDrop {
+  name: string;
+  /** Where it was dropped, in the page's coordinates. */
+  x: number;
+  y: number;
+  size?: number;
+  /** The file's bytes; missing when it was too large to hand over or could not be read. */
+  base64?: string;
+  error?: string;
+}
+
+export const HOST_FILE_DROP_EVENT = "lindra-file-drop";
+
+function bytesOf(base64: string): Uint8Array<ArrayBuffer> {
+  const binary = atob(base64);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+/** Loads a file the host took from a drop on the section, as if it had been chosen. */
+function takeHostDrop(props: BatchFillProps, drop: HostFileDrop) {
+  const refuse = (error: string) => applyRows(props, { ok: false, error }, "file");
+  if (drop.error !== undefined) return refuse(`Could not read ${drop.name}: ${drop.error}`);
+  if (drop.base64 === undefined) return refuse(`${drop.name} is larger than 4 MB.`);
+  void fillFromFile(props, new File([bytesOf(drop.base64)], drop.name));
+}
+
 /** Event handlers for the section, and whether a file is being dragged over it. */
 export function useRowsFileDrop(props: BatchFillProps) {
   const [over, setOver] = useState(false);
+  const section = useRef<HTMLElement>(null);
+  const latest = useRef(props);
+  latest.current = props;
+  useEffect(() => {
+    const onHostDrop = (event: Event) => {
+      const drop = (event as CustomEvent<HostFileDrop>).detail;
+      const box = section.current?.getBoundingClientRect();
+      // Dropped beside the section: like a file dropped there in the page, it loads nothing.
+      if (
+        !box ||
+        drop.x < box.left ||
+        drop.x > box.right ||
+        drop.y < box.top ||
+        drop.y > box.bottom
+      )
+        return;
+      setOver(false);
+      takeHostDrop(latest.current, drop);
+    };
+    window.addEventListener(HOST_FILE_DROP_EVENT, onHostDrop);
+    return () => window.removeEventListener(HOST_FILE_DROP_EVENT, onHostDrop);
+  }, []);
   return {
     over,
     handlers: {
+      ref: section,
       onDragOver: (event: DragEvent) => {
         if (!mayCarryFiles(event)) return;
         // Without this the web view would open the file in place of the page.
