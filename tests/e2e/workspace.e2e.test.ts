@@ -232,6 +232,29 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
     });
   });
 
+  it("takes numbers and the address as people type them", async () => {
+    await withStandin("accept", async (printer) => {
+      await page.click("Printer");
+      await page.fill("Label width", "2,5");
+      await waitUntil(
+        "width",
+        () => page.textOf(".preview-header h2"),
+        (t) => t === "750 x 300 dots",
+      );
+      await page.fill("Raw TCP port", "70000");
+      expect(await page.pill()).toBe(`127.0.0.1:${printer.port}`);
+      expect(await page.textOf(".field-note")).toBe(
+        `A port is a whole number from 1 to 65535. Still using ${printer.port}.`,
+      );
+      await page.fill("Raw TCP port", String(printer.port));
+      await page.fill("Printer IP", " 127.0.0.1 ");
+      await page.click("Test Connection");
+      await statusIs(page, `Connection OK: 127.0.0.1:${printer.port}`);
+      await page.fill("Printer IP", "127.0.0.1");
+      await page.fill("Label width", "2.4");
+    });
+  });
+
   it("reports a closed loopback port in the connection test", async () => {
     const port = await freeLoopbackPort();
     await page.click("Printer");
