@@ -10,7 +10,7 @@ namespace lindra::platform {
 namespace {
 
 // More than the page takes from a file (it refuses larger ones by their size).
-constexpr goffset kMaxDroppedBytes = 4 * 1024 * 1024;
+constexpr goffset kMaxDroppedBytes = goffset{4} * 1024 * 1024;
 
 // Set while the data asked for belongs to a drop this file takes.
 constexpr const char* kDroppingKey = "lindra-dropping";
