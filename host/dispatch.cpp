@@ -7,6 +7,7 @@
 
 #include "json_read.h"
 #include "print/print_label.h"
+#include "print/printer_address.h"
 #include "print/printer_link.h"
 #include "print/request_reader.h"
 #include "settings_file.h"
@@ -72,7 +73,10 @@ CommandResult runLoadConfig(const AppContext& app) {
   LoadOutcome outcome = loadConfig(*app.files, app.identifier);
   if (!outcome.ok) return CommandResult::failure(outcome.error);
   if (!outcome.text) return CommandResult::success("null");
-  return CommandResult::successText(*outcome.text);
+  if (!outcome.readAsWindows1252) return CommandResult::successText(*outcome.text);
+  // The interface says how the file was read.
+  return CommandResult::success("{\"text\":" + json::quote(*outcome.text) +
+                                ",\"encoding\":\"windows-1252\"}");
 }
 
 CommandResult runSaveConfig(ArgumentReader& args, const AppContext& app) {
@@ -93,7 +97,7 @@ CommandResult runTestConnection(ArgumentReader& args, const AppContext& app) {
   args.read("ip", [&](json::Element v) { return json::readString(v, ip); });
   args.read("port", [&](json::Element v) { return json::readU16(v, port); });
   if (args.refusal()) return CommandResult::failure(*args.refusal());
-  return print::testConnection(*app.network, ip, port);
+  return print::testConnection(*app.network, print::printerHost(ip), port);
 }
 
 CommandResult runPrintLabel(ArgumentReader& args, const AppContext& app) {

@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include "text_encoding.h"
+
 namespace lindra {
 
 namespace fs = std::filesystem;
@@ -59,8 +61,8 @@ std::variant<fs::path, std::string> resolveSettingsPath(system::Files& files, co
 
 namespace {
 
-// The whole file as UTF-8 text, or the system's description of why it cannot
-// be given back.
+// The whole file as UTF-8 text, or the system's description of why it is not
+// that (a file that is not UTF-8 is not written over without a copy).
 system::ReadOutcome readSettingsText(system::Files& files, const fs::path& path) {
   system::ReadOutcome read = files.readFile(path);
   if (!read.bytes) return read;
@@ -77,11 +79,16 @@ LoadOutcome loadConfig(system::Files& files, const std::string& identifier) {
   if (auto* error = std::get_if<std::string>(&resolved)) return {false, std::nullopt, *error};
   const fs::path& path = std::get<fs::path>(resolved);
   if (!files.holdsEntry(path)) return {true, std::nullopt, {}};
-  system::ReadOutcome text = readSettingsText(files, path);
-  if (!text.bytes) {
-    return {false, std::nullopt, "Could not read " + system::displayPath(path) + ": " + text.error};
+  system::ReadOutcome read = files.readFile(path);
+  if (!read.bytes) {
+    return {false, std::nullopt, "Could not read " + system::displayPath(path) + ": " + read.error};
   }
-  return {true, std::move(text.bytes), {}};
+  const std::string& bytes = *read.bytes;
+  if (!simdjson::validate_utf8(bytes.data(), bytes.size())) {
+    // Kept as it is until the first save, which copies it beside it first.
+    return {true, windows1252ToUtf8(bytes), {}, true};
+  }
+  return {true, std::move(read.bytes), {}};
 }
 
 SaveOutcome saveConfig(system::Files& files, const std::string& identifier, const std::string& contents) {

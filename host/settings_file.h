@@ -23,11 +23,14 @@ std::optional<std::filesystem::path> findProjectRoot(system::Files& files,
 std::variant<std::filesystem::path, std::string> resolveSettingsPath(system::Files& files,
                                                                      const std::string& identifier);
 
-// load_config: the file's text, std::nullopt (no file), or an error text.
+// load_config: the file's text, std::nullopt (no file), or an error text. A
+// file that is not UTF-8 is read as Windows-1252 (what older Windows editors
+// write) and given back as UTF-8, so none of its values are lost.
 struct LoadOutcome {
   bool ok = false;
   std::optional<std::string> text;  // when ok: the text, or none when no file exists
   std::string error;                // when not ok
+  bool readAsWindows1252 = false;   // when ok: the file was not UTF-8
 };
 LoadOutcome loadConfig(system::Files& files, const std::string& identifier);
 

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "print/media_geometry.h"
+#include "print/printer_address.h"
 #include "print/printer_link.h"
 #include "print/raster_job.h"
 #include "print/request_check.h"
@@ -16,7 +17,7 @@ CommandResult printLabel(const PrintRequest& request, system::Network& network) 
   const MediaGeometry geometry = selectMediaGeometry(request.config);
   // The whole stream exists before any connection is attempted.
   const RasterJob job = buildRasterJob(request, geometry);
-  auto sent = sendToPrinter(network, request.config.printerIp, request.config.printerPort, job);
+  auto sent = sendToPrinter(network, printerHost(request.config.printerIp), request.config.printerPort, job);
   if (auto* result = std::get_if<PrintResult>(&sent)) {
     return CommandResult::success(toJson(*result));
   }

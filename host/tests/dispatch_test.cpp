@@ -283,6 +283,17 @@ TEST(DispatchTest, CommandsUseTheFilesAndSocketsTheyAreGiven) {
   EXPECT_EQ(saved.json, R"("/home/user/.config/com.varnel.ql820/config.properties")");
   EXPECT_EQ(answerCommandCall("load_config", "{}", app).json, R"("a=1\n")");
 
+  // A file an older Windows editor saved comes back as UTF-8 text, saying how it was read; the
+  // first save keeps it as it was.
+  const std::filesystem::path target = "/home/user/.config/com.varnel.ql820/config.properties";
+  files.files_[target] = "topText.text=Caf\xE9 \x80\n";
+  EXPECT_EQ(answerCommandCall("load_config", "{}", app).json,
+            R"({"text":"topText.text=Café €\n","encoding":"windows-1252"})");
+  EXPECT_EQ(answerCommandCall("save_config", R"({"contents":"a=2\n"})", app).json,
+            R"({"path":"/home/user/.config/com.varnel.ql820/config.properties",)"
+            R"("backup":"/home/user/.config/com.varnel.ql820/config.properties.bak"})");
+  EXPECT_EQ(files.files_[std::filesystem::path(target.string() + ".bak")], "topText.text=Caf\xE9 \x80\n");
+
   EXPECT_EQ(answerCommandCall("test_connection", R"({"ip":"printer","port":9100})", app).json,
             R"("Connection OK: printer:9100")");
   EXPECT_EQ(answerCommandCall("test_connection", R"({"ip":"refuse","port":9100})", app).json,

@@ -53,5 +53,35 @@ TEST(MediaTable, EveryInterfaceRollPrintsAsTheInterfaceShowsIt) {
   EXPECT_GT(rows, 0);
 }
 
+// The preview shows each label as it will print from the interface's own copy
+// of the print bands; every number of it must be the host's.
+TEST(MediaTable, ThePreviewsPrintBandsAreTheHosts) {
+  std::ifstream in(LINDRA_SOURCE_DIR "/ui/src/render/print-band.ts");
+  ASSERT_TRUE(in);
+  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string table = source.substr(source.find("const BANDS"));
+  const std::regex row(
+      R"re((\w+):\s*\{\s*name:\s*"[^"]*",\s*continuous:\s*(true|false),\s*printWidthDots:\s*(\d+),\s*)re"
+      R"re(leftOffsetDots:\s*(\d+),?\s*(?:rasterLines:\s*(\d+),\s*imageLines:\s*(\d+),\s*)re"
+      R"re(firstImageLine:\s*(\d+),?\s*)?\})re");
+  int rows = 0;
+  for (std::sregex_iterator match(table.begin(), table.end(), row), end; match != end; ++match) {
+    const std::string id = (*match)[1];
+    SCOPED_TRACE("media \"" + id + "\"");
+    const MediaGeometry geometry = selectMediaGeometry(testing::defaultConfig(id));
+    EXPECT_EQ(geometry.continuous, (*match)[2] == "true");
+    EXPECT_EQ(geometry.printWidthDots, std::stoul((*match)[3]));
+    EXPECT_EQ(geometry.leftOffsetDots, std::stoul((*match)[4]));
+    if (!geometry.continuous) {
+      ASSERT_TRUE((*match)[5].matched) << "a die-cut band names its lines";
+      EXPECT_EQ(geometry.rasterLines, std::stoull((*match)[5]));
+      EXPECT_EQ(geometry.imageLines, std::stoull((*match)[6]));
+      EXPECT_EQ(geometry.firstImageLine, std::stoull((*match)[7]));
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4) << "one band for each roll of the media table";
+}
+
 }  // namespace
 }  // namespace lindra::print

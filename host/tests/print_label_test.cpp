@@ -126,6 +126,24 @@ TEST(PrintLabel, RefusedRequestsOpenNoConnection) {
   EXPECT_EQ(printer.accepted(), 0u);
 }
 
+TEST(PrintLabel, SpacesAroundTheAddressAreIgnored) {
+  PrinterStandin printer = startStandin();
+  LabelConfig config = testing::defaultConfig();
+  config.printerIp = " \t127.0.0.1  ";
+  config.printerPort = printer.port();
+  const CommandResult result = printLabel(drawnRequest(config));
+  ASSERT_TRUE(printer.waitForClosed(1, 5s));
+  EXPECT_TRUE(result.ok) << result.json;
+  EXPECT_NE(result.json.find("\"target\":\"" + address(printer) + "\""), std::string::npos) << result.json;
+
+  // The connection test takes the address the same way.
+  const CommandResult test = answerCommandCall(
+      "test_connection", R"({"ip":" 127.0.0.1 ","port":)" + std::to_string(printer.port()) + "}",
+      AppContext{});
+  EXPECT_TRUE(test.ok) << test.json;
+  EXPECT_NE(test.json.find(address(printer)), std::string::npos) << test.json;
+}
+
 TEST(PrintLabel, RefusedConnectionGivesTheLinksMessage) {
   PrinterStandin printer = startStandin(Mode::RefuseAfter);  // accepts none
   LabelConfig config = testing::defaultConfig();

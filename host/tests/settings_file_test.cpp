@@ -185,13 +185,31 @@ TEST_F(SettingsFileTest, LoadGivesTheTextExactlyOrNoneOrAReadError) {
   file(userTarget().lexically_relative(root_), "");
   EXPECT_EQ(loadAt(places(), kId).text, "");
 
-  for (const std::string bad :
-       {"a=\xFF\n", "a=\xC3\n", "a=\xED\xA0\x80\n" /* surrogate */, "a=\xC0\xAF" /* overlong */}) {
-    file(userTarget().lexically_relative(root_), bad);
+  EXPECT_FALSE(loadAt(places(), kId).readAsWindows1252);
+}
+
+// What older Windows editors write: every byte is one character, none is lost.
+TEST_F(SettingsFileTest, LoadReadsAFileThatIsNotUtf8AsWindows1252) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  for (const Case& c : {
+           Case{"topText.text=Caf\xE9\n", "topText.text=Caf\xC3\xA9\n"},
+           Case{"a=\xFF\n", "a=\xC3\xBF\n"},
+           Case{"a=\xC3\n", "a=\xC3\x83\n"},
+           Case{"a=\xED\xA0\x80\n" /* a surrogate in UTF-8 */, "a=\xC3\xAD\xC2\xA0\xE2\x82\xAC\n"},
+           Case{"a=\xC0\xAF" /* overlong */, "a=\xC3\x80\xC2\xAF"},
+           // The table's own letters, and the five bytes it leaves undefined kept as controls.
+           Case{"\x80\x8A\x9F\x81\x8D\x8F\x90\x9D",
+                "\xE2\x82\xAC\xC5\xA0\xC5\xB8\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+       }) {
+    SCOPED_TRACE(c.bytes);
+    file(userTarget().lexically_relative(root_), c.bytes);
     const LoadOutcome outcome = loadAt(places(), kId);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error,
-              "Could not read " + userTarget().string() + ": stream did not contain valid UTF-8");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_TRUE(outcome.readAsWindows1252);
   }
 }
 
@@ -263,7 +281,12 @@ TEST_F(SettingsFileTest, SaveKeepsAFileThatCouldNotBeLoaded) {
     fs::remove_all(userTarget().parent_path());
     file(userTarget().lexically_relative(root_), c.bytes);
     ::chmod(userTarget().c_str(), c.mode);
-    ASSERT_FALSE(loadAt(places(), kId).ok);
+    // Bytes that are not UTF-8 load (as Windows-1252); a file that cannot be opened does not
+    // (an administrator may open any).
+    const bool openable = ::access(userTarget().c_str(), R_OK) == 0;
+    const LoadOutcome load = loadAt(places(), kId);
+    ASSERT_EQ(load.ok, openable) << load.error;
+    EXPECT_EQ(load.readAsWindows1252, openable);
 
     const SaveOutcome save = saveAt(places(), kId, "a=1\n");
     ASSERT_TRUE(save.ok) << save.pathOrError;

@@ -103,6 +103,16 @@ describe("window size", () => {
       await expect.poll(clientArea).toEqual([1040, 680]);
       // The page fits the least window: no scrolling, the status line wholly in view.
       await expect.poll(pageFit).toEqual({ scroll: [1040, 680], statusInView: true });
+      // The preview stays in view beside the editor.
+      const preview = await lindra.session.execute<number[]>(
+        `const canvas = document.querySelector("canvas.label-canvas").getBoundingClientRect();
+         const editor = document.querySelector(".editor-panel").getBoundingClientRect();
+         return [canvas.left - editor.right, canvas.top, window.innerHeight - canvas.bottom, canvas.width];`,
+      );
+      expect(preview[0]).toBeGreaterThan(0);
+      expect(preview[1]).toBeGreaterThan(0);
+      expect(preview[2]).toBeGreaterThan(0);
+      expect(preview[3]).toBeGreaterThan(300);
     } finally {
       await lindra.session.setWindowRect({ width: start.width, height: start.height });
     }

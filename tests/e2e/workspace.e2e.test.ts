@@ -16,9 +16,16 @@ import { waitUntil } from "./rig/wait";
 const inspectBinary = join(process.env.LINDRA_BUILD_DIR ?? dirname(lindraBinary()), "ql-inspect");
 const canPrint = standinAvailable() && existsSync(inspectBinary);
 
-const statusIs = (page: ReturnType<typeof workspacePage>, expected: string | RegExp) =>
+const statusIs = (
+  page: ReturnType<typeof workspacePage>,
+  expected: string | RegExp | ((status: string) => boolean),
+) =>
   waitUntil("status", page.status, (s) =>
-    typeof expected === "string" ? s === expected : expected.test(s),
+    typeof expected === "string"
+      ? s === expected
+      : typeof expected === "function"
+        ? expected(s)
+        : expected.test(s),
   );
 
 describe("settings file across restarts", () => {
@@ -59,35 +66,49 @@ describe("settings file across restarts", () => {
   });
 });
 
-describe("a settings file that cannot be read", () => {
+describe("a settings file saved by an older Windows editor", () => {
   const dirs = makeRunDirectories();
   const settingsFile = join(dirs.config, "com.varnel.ql820", "config.properties");
   afterAll(() =>
     rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
   );
 
-  it("is kept beside the new file at the first edit, and the status line says where", async () => {
-    // One Latin-1 byte (ü) in an otherwise good file.
-    const original = Buffer.from("printerIp=127.0.0.44\ntopText.text=M\xfcller\n", "latin1");
+  it("is read as Windows-1252 with every value, said so, and kept as .bak before the first save", async () => {
+    // One Windows-1252 byte (é) in an otherwise good file, and the euro sign's byte.
+    const original = Buffer.from(
+      "printerIp=127.0.0.44\ntopText.text=Caf\xe9\nbottomPrefix=\x80-\n",
+      "latin1",
+    );
     mkdirSync(dirname(settingsFile), { recursive: true });
     writeFileSync(settingsFile, original);
     const lindra = await startLindra(dirs);
     try {
       const page = workspacePage(lindra.session);
-      const failure = `Could not load config.properties: Could not read ${settingsFile}: stream did not contain valid UTF-8`;
-      await statusIs(page, failure);
-      await new Promise((resolve) => setTimeout(resolve, 400));
-      expect(readFileSync(settingsFile)).toEqual(original); // nothing saved before an edit
-
-      await page.fill("Printer IP", "127.0.0.45");
-      await statusIs(page, `Kept the unreadable settings file as ${settingsFile}.bak — ${failure}`);
+      const loaded =
+        "Loaded settings from config.properties (read as Windows-1252: the file is not UTF-8)";
+      const kept = `Saved config.properties as UTF-8; kept the Windows-1252 original as ${settingsFile}.bak`;
+      // The save that follows the load keeps the original first; the status says both in turn.
+      await statusIs(page, (s: string) => s === loaded || s === kept);
+      await statusIs(page, kept);
+      expect(await page.pill()).toBe("127.0.0.44:9100");
+      await page.click("Top Text");
+      expect(await page.fieldValue("Text")).toBe("Caf\u00e9");
+      await page.click("Bottom Text");
+      expect(await page.fieldValue("Prefix")).toBe("\u20ac-");
       expect(readFileSync(`${settingsFile}.bak`)).toEqual(original);
-      const saved = await waitUntil(
-        "new file",
+      const saved = readFileSync(settingsFile, "utf8");
+      expect(saved).toContain("printerIp=127.0.0.44\n");
+      expect(saved).toContain("topText.text=Caf\u00e9\n");
+      expect(saved).toContain("bottomPrefix=\u20ac-\n");
+
+      // Later saves replace the UTF-8 file without another copy.
+      await page.fill("Prefix", "X-");
+      await waitUntil(
+        "saved edit",
         () => readFileSync(settingsFile, "utf8"),
-        (t) => t.includes("printerIp=127.0.0.45\n"),
+        (t) => t.includes("bottomPrefix=X-\n"),
       );
-      expect(saved).toContain("topText.text=ITEM-001\n");
+      expect(existsSync(`${settingsFile}.bak2`)).toBe(false);
     } finally {
       await lindra.stop();
     }
@@ -208,6 +229,29 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
       await new Promise((resolve) => setTimeout(resolve, 200));
       expect(printer.closed()).toHaveLength(1);
       await page.fill("Top text rows", "32mm end mill cutter\n5mm cutting saw");
+    });
+  });
+
+  it("takes numbers and the address as people type them", async () => {
+    await withStandin("accept", async (printer) => {
+      await page.click("Printer");
+      await page.fill("Label width", "2,5");
+      await waitUntil(
+        "width",
+        () => page.textOf(".preview-header h2"),
+        (t) => t === "750 x 300 dots",
+      );
+      await page.fill("Raw TCP port", "70000");
+      expect(await page.pill()).toBe(`127.0.0.1:${printer.port}`);
+      expect(await page.textOf(".field-note")).toBe(
+        `A port is a whole number from 1 to 65535. Still using ${printer.port}.`,
+      );
+      await page.fill("Raw TCP port", String(printer.port));
+      await page.fill("Printer IP", " 127.0.0.1 ");
+      await page.click("Test Connection");
+      await statusIs(page, `Connection OK: 127.0.0.1:${printer.port}`);
+      await page.fill("Printer IP", "127.0.0.1");
+      await page.fill("Label width", "2.4");
     });
   });
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/gtk/gtk_file_drop.h"
 #include "platform/gtk/gtk_graphics.h"
 #include "platform/gtk/gtk_policy.h"
 #include "platform/gtk/gtk_scheme.h"
@@ -145,6 +146,7 @@ class GtkPlatform final : public Platform {
     window_ = window;
 
     guardNavigation(view_);
+    takeFileDrops(view_);
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
     g_signal_connect(window, "delete-event", G_CALLBACK(&GtkPlatform::onDeleteEvent), this);
     g_signal_connect(window, "destroy", G_CALLBACK(&GtkPlatform::onWindowDestroyed), this);

@@ -37,6 +37,33 @@ export function workspacePage(session: WebDriverSession) {
     // The page may still be starting: no status bar yet reads as an empty status.
     status: () => run<string>("return document.querySelector('.status-bar')?.textContent ?? ''"),
     pill: () => run<string>("return document.querySelector('.connection-pill')?.textContent ?? ''"),
+    /** Picks the entry shown as `option` in the list under a caption. */
+    select: (caption: string, option: string) =>
+      run<void>(
+        `const field = [...document.querySelectorAll(".field")]
+           .find((f) => f.querySelector("span")?.textContent === arguments[0]);
+         const select = field.querySelector("select");
+         const index = [...select.options].findIndex((o) => o.textContent === arguments[1]);
+         if (index < 0) throw new Error("no option " + arguments[1]);
+         select.selectedIndex = index;
+         select.dispatchEvent(new Event("change", { bubbles: true }));`,
+        caption,
+        option,
+      ),
+    /** The text of the first element the selector matches, or null when there is none. */
+    textOf: (selector: string) =>
+      run<string | null>(
+        `return document.querySelector(arguments[0])?.textContent ?? null`,
+        selector,
+      ),
+    /** The text in the control under a caption. */
+    fieldValue: (caption: string) =>
+      run<string>(
+        `const field = [...document.querySelectorAll(".field")]
+           .find((f) => f.querySelector("span")?.textContent === arguments[0]);
+         return field?.querySelector("input, textarea")?.value ?? "";`,
+        caption,
+      ),
     click,
     fill,
     /** Points the printer settings at a printer on loopback (a stand-in) at `port`, from any section. */

@@ -41,6 +41,47 @@ export function expectedBandRows(preview: { width: number; height: number; dots:
   return rows;
 }
 
+/** Where a roll's label lands on the 720-dot head, as the printer is told. */
+export interface HeadBand {
+  continuous: boolean;
+  printWidthDots: number;
+  leftOffsetDots: number;
+  /** Lines sent, lines the image is scaled to, and the first of them (die-cut labels). */
+  rasterLines: number;
+  imageLines: number;
+  firstImageLine: number;
+}
+
+/**
+ * The reference conversion: the rows the inspector shows for a preview printed on `band`. Rows
+ * and columns are picked, never averaged (image column floor(j × (w − 1) / (W − 1)) for band dot
+ * j, image row floor(k × (h − 1) / (L − 1)) for image line k); continuous tape is sent mirrored
+ * and the inspector turns it back.
+ */
+export function expectedPrintedRows(
+  preview: { width: number; height: number; dots: string },
+  band: HeadBand,
+) {
+  const { width: w, height: h } = preview;
+  const { printWidthDots: W, imageLines: L, firstImageLine: first } = band;
+  const rows: string[] = [];
+  for (let i = 0; i < band.rasterLines; i += 1) {
+    const row = new Array<string>(720).fill("0");
+    const k = i - first;
+    if (k >= 0 && k < L) {
+      const source = h < 2 || L < 2 ? 0 : Math.min(Math.floor((k * (h - 1)) / (L - 1)), h - 1);
+      for (let j = 0; j < W; j += 1) {
+        const column = w < 2 || W < 2 ? 0 : Math.floor((j * (w - 1)) / (W - 1));
+        if (preview.dots[source * w + column] !== "1") continue;
+        const sent = band.continuous ? band.leftOffsetDots + (W - 1 - j) : band.leftOffsetDots + j;
+        row[band.continuous ? 719 - sent : sent] = "1";
+      }
+    }
+    rows.push(row.join(""));
+  }
+  return rows;
+}
+
 /** What zbarimg reads in rows of "0"/"1" dots, given a white margin as the quiet zone. */
 export function scanDots(rows: string[], dir: string, name: string): string {
   const margin = 60;

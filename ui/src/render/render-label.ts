@@ -23,24 +23,32 @@ export function rasterFits(label: LabelSettings): boolean {
   return width <= MAX_RASTER_SIDE && height <= MAX_RASTER_SIDE && width * height <= MAX_RASTER_DOTS;
 }
 
+/** What drawing a label showed beyond its pixels. */
+export interface DrawnLabel {
+  /** Some text did not fit where the fitting rule put it and was left out. */
+  textCut: boolean;
+}
+
 /** Draws the label; one that is too large to draw leaves a blank raster of 1 × 1 dot. */
-export function renderLabel(raster: Raster | null | undefined, label: LabelSettings): void {
-  if (!raster) return;
+export function renderLabel(raster: Raster | null | undefined, label: LabelSettings): DrawnLabel {
+  const drawn = { textCut: false };
+  if (!raster) return drawn;
   const fits = rasterFits(label);
   // Setting the size, even to the same value, clears the pixels and resets all drawing state.
   raster.width = fits ? canvasWidthDots(label) : 1;
   raster.height = fits ? canvasHeightDots(label) : 1;
   // Printed labels are read back, so the raster is kept in main memory.
   const ctx = raster.getContext("2d", { willReadFrequently: true }) as RasterContext | null;
-  if (!ctx) return;
+  if (!ctx) return drawn;
 
   ctx.fillStyle = "#ffffff";
   ctx.fillRect(0, 0, raster.width, raster.height);
-  if (!fits) return;
+  if (!fits) return drawn;
   const text = new CanvasText(ctx);
-  drawTopBlock(ctx, label, text);
+  drawn.textCut = drawTopBlock(ctx, label, text);
   drawDivider(ctx, label.dividerLine);
   drawSingleLine(ctx, label.bottomText, label, text);
   drawQrSymbol(ctx, label);
   drawFrame(ctx, label);
+  return drawn;
 }

@@ -15,6 +15,19 @@ export function drawTextLayout(
   }
 }
 
+/** Fits, lays out and paints one block above `limit`; gives its height and whether text was left out. */
+function drawFittedBlock(
+  ctx: RasterContext,
+  spec: TextSpec,
+  label: LabelSettings,
+  limit: number,
+  text: CanvasText,
+): { height: number; cut: boolean } {
+  const layout = fitTextBlock(text, spec, label, limit);
+  drawTextLayout(ctx, layout, text);
+  return { height: layout.height, cut: layout.overflow };
+}
+
 /** Fits, lays out and paints one block above `limit`; gives its height in dots. */
 export function drawTextBlock(
   ctx: RasterContext,
@@ -23,17 +36,18 @@ export function drawTextBlock(
   limit: number,
   text = new CanvasText(ctx),
 ): number {
-  const layout = fitTextBlock(text, spec, label, limit);
-  drawTextLayout(ctx, layout, text);
-  return layout.height;
+  return drawFittedBlock(ctx, spec, label, limit, text).height;
 }
 
-/** The headline (the prefixed bottom text, two points larger, in the top text's style) and the top text under it. */
+/**
+ * The headline (the prefixed bottom text, two points larger, in the top text's style) and the top
+ * text under it. Gives whether the fitting left some of their text out.
+ */
 export function drawTopBlock(
   ctx: RasterContext,
   label: LabelSettings,
   text = new CanvasText(ctx),
-): void {
+): boolean {
   const limit = textLimitY(label);
   const top = label.topText;
   const headline: TextSpec = {
@@ -41,14 +55,13 @@ export function drawTopBlock(
     text: textOf(label.bottomText.text),
     fontSizePt: dotsOf(top.fontSizePt) + 2,
   };
-  if (headline.text === "") {
-    drawTextBlock(ctx, top, label, limit, text);
-    return;
-  }
-  const headlineHeight = drawTextBlock(ctx, headline, label, limit, text);
+  if (headline.text === "") return drawFittedBlock(ctx, top, label, limit, text).cut;
+  const drawn = drawFittedBlock(ctx, headline, label, limit, text);
   const gap = Math.max(3, roundHalfUp(dotsOf(label.dpi) / 75));
-  const moved: TextSpec = { ...top, y: dotsOf(top.y) + headlineHeight + gap };
-  if (moved.y < limit) drawTextBlock(ctx, moved, label, limit, text);
+  const moved: TextSpec = { ...top, y: dotsOf(top.y) + drawn.height + gap };
+  if (moved.y < limit) return drawFittedBlock(ctx, moved, label, limit, text).cut || drawn.cut;
+  // No room is left for the top text under the headline.
+  return drawn.cut || textOf(top.text).trim() !== "";
 }
 
 /** Tabs and line breaks each show as one space on a single line. */

@@ -46,6 +46,23 @@ describe("loadStartupSettings", () => {
     expect(host.saved()).toEqual([]);
   });
 
+  it("loads a file the host read as Windows-1252 and says so", async () => {
+    const host = fakeHost({
+      load: async () => ({
+        text: "printerIp=10.0.0.7\ntopText.text=Caf\u00e9\n",
+        encoding: "windows-1252",
+      }),
+    });
+    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
+    expect(outcome?.settings).toEqual(
+      normalizeSettings({ printerIp: "10.0.0.7", topText: { text: "Caf\u00e9" } }),
+    );
+    expect(outcome?.status).toBe(
+      "Loaded settings from config.properties (read as Windows-1252: the file is not UTF-8)",
+    );
+    expect(outcome?.armAutosave).toBe(true);
+  });
+
   it.each([
     // The default batch has two pairs.
     [
@@ -313,6 +330,18 @@ describe("createAutosave", () => {
     await saveOnce(2);
     expect(line.status).toBe(
       `Kept the unreadable settings file as /x/config.properties.bak — ${loadFailure}`,
+    );
+  });
+
+  it("after a Windows-1252 load, says the file is now UTF-8 and where the original was kept", async () => {
+    const loaded =
+      "Loaded settings from config.properties (read as Windows-1252: the file is not UTF-8)";
+    const kept = () =>
+      Promise.resolve({ path: "/x/config.properties", backup: "/x/config.properties.bak" });
+    const { line, saveOnce } = withStatusLine(loaded, [kept]);
+    await saveOnce(1);
+    expect(line.status).toBe(
+      "Saved config.properties as UTF-8; kept the Windows-1252 original as /x/config.properties.bak",
     );
   });
 

@@ -15,6 +15,9 @@ export const AUTOSAVE_DELAY_MS = 150;
 
 export const STATUS_READY = "Ready";
 export const STATUS_LOADED = "Loaded settings from config.properties";
+/** Said when the file was not UTF-8 and the host read it as Windows-1252 (older Windows editors). */
+export const STATUS_LOADED_WINDOWS_1252 =
+  "Loaded settings from config.properties (read as Windows-1252: the file is not UTF-8)";
 export const STATUS_MIGRATED = "Moved settings from WebView localStorage to config.properties";
 const LOAD_FAILED = "Could not load config.properties: ";
 /** The load's status; a batch that stopped before its end (the window was closed) is named. */
@@ -27,8 +30,10 @@ export function loadedStatus(settings: LabelSettings): string {
 export const loadFailedStatus = (error: unknown) => `${LOAD_FAILED}${errorText(error)}`;
 /** Said once a save has kept a file that could not be read; the load failure stays in view after it. */
 export const keptBackupStatus = (backup: string, current = "") =>
-  `Kept the unreadable settings file as ${backup}` +
-  (current.startsWith(LOAD_FAILED) ? ` — ${current}` : "");
+  current === STATUS_LOADED_WINDOWS_1252
+    ? `Saved config.properties as UTF-8; kept the Windows-1252 original as ${backup}`
+    : `Kept the unreadable settings file as ${backup}` +
+      (current.startsWith(LOAD_FAILED) ? ` — ${current}` : "");
 export const saveFailedStatus = (error: unknown) =>
   `Could not save config.properties: ${errorText(error)}`;
 
@@ -95,6 +100,13 @@ export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOut
       show(normalizeSettings(parseSettings(answer)));
       return { settings, rawBatchIndex, status: loadedStatus(settings), armAutosave: true };
     }
+    // A file that was not UTF-8 comes as its text with the encoding the host read it in.
+    if (isRecord(answer) && typeof answer.text === "string" && answer.text !== "") {
+      show(normalizeSettings(parseSettings(answer.text)));
+      const status =
+        answer.encoding === "windows-1252" ? STATUS_LOADED_WINDOWS_1252 : STATUS_LOADED;
+      return { settings, rawBatchIndex, status, armAutosave: true };
+    }
     const legacy = readLegacyRecord(deps.readStorage);
     if (legacy === undefined) {
       return { settings, rawBatchIndex, status: STATUS_READY, armAutosave: true };
@@ -113,6 +125,8 @@ export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOut
 export interface AutosaveDeps {
   invoke: InvokeCommand;
   setStatus: (status: string) => void;
+  /** Told after every answered save whether it worked. */
+  onSaved?: (ok: boolean) => void;
   /** The status line as it reads now; lets a later save take back a failure it showed. */
   getStatus?: () => string;
   delayMs?: number;
@@ -160,6 +174,7 @@ export function createAutosave(deps: AutosaveDeps): Autosave {
 
   const saved = (answer: unknown) => {
     if (disposed) return;
+    deps.onSaved?.(true);
     // The host kept a file it could not read before replacing it (see save_config).
     if (isRecord(answer) && typeof answer.backup === "string") {
       failure = undefined;
@@ -173,6 +188,7 @@ export function createAutosave(deps: AutosaveDeps): Autosave {
 
   const failed = (error: unknown) => {
     if (disposed) return;
+    deps.onSaved?.(false);
     const shown = saveFailedStatus(error);
     const now = getStatus();
     failure = { shown, replaced: failure && now === failure.shown ? failure.replaced : now };

@@ -113,6 +113,12 @@ export function control<T extends HTMLElement = HTMLInputElement>(caption: strin
   return input;
 }
 
+/** The note under a field's control (why a value is not used), or null when it has none. */
+export function fieldNote(caption: string): string | null {
+  const field = control(caption).closest(".field");
+  return field?.querySelector(".field-note")?.textContent ?? null;
+}
+
 export function button(text: string): HTMLButtonElement {
   const found = [...root().querySelectorAll("button")].find((b) => b.textContent?.trim() === text);
   if (!found) throw new Error(`no button "${text}"`);

@@ -322,11 +322,11 @@ describe("Test Connection", () => {
     expect(button("Test Connection").disabled).toBe(false);
   });
 
-  test("a cleared port is sent as the number 0", async () => {
+  test("a cleared port (0, which reaches no printer) is not used: the test goes to the port in use", async () => {
     const bridge = new RecordingBridge({ test_connection: () => "Connection OK" });
     await mountWorkspace(bridge);
     await setValue(control("Raw TCP port"), "");
     await click("Test Connection");
-    expect(bridge.callsOf("test_connection")[0].args.port).toBe(0);
+    expect(bridge.callsOf("test_connection")[0].args.port).toBe(9100);
   });
 });

@@ -1,12 +1,17 @@
 import { numberOr, type DividerLine, type LabelSettings } from "../settings";
 import { NumberField, Toggle } from "./fields";
+import { sizeRule, type NumberRule } from "./number-rules";
 import { withDividerField } from "./state";
 
-const FIELDS: readonly { label: string; field: "x" | "y" | "width" | "thickness" }[] = [
+const FIELDS: readonly {
+  label: string;
+  field: "x" | "y" | "width" | "thickness";
+  rule?: NumberRule;
+}[] = [
   { label: "Line X", field: "x" },
   { label: "Line Y", field: "y" },
-  { label: "Line width", field: "width" },
-  { label: "Thickness", field: "thickness" },
+  { label: "Line width", field: "width", rule: sizeRule("The line width") },
+  { label: "Thickness", field: "thickness", rule: sizeRule("The thickness") },
 ];
 
 interface DividerCardProps {
@@ -25,7 +30,7 @@ export function DividerCard({ divider, update }: DividerCardProps) {
         }
       />
       <div class="form-grid compact">
-        {FIELDS.map(({ label, field }) => (
+        {FIELDS.map(({ label, field, rule }) => (
           <NumberField
             key={field}
             label={label}
@@ -33,6 +38,7 @@ export function DividerCard({ divider, update }: DividerCardProps) {
             // Text that is not a number keeps the value the field held before.
             fallback={numberOr(divider[field], 0)}
             min={0}
+            rule={rule}
             onNumber={(value) => update({ dividerLine: withDividerField(divider, field, value) })}
           />
         ))}

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, test } from "vitest";
 import { userEvent } from "vitest/browser";
 import {
   control,
+  fieldNote,
   mountWorkspace,
   RecordingBridge,
   savedAfterEdit,
@@ -62,11 +63,111 @@ describe("typing into a number field", () => {
     await userEvent.tripleClick(port);
     await userEvent.keyboard("{Control>}a{/Control}{Backspace}");
     expect(port.value).toBe("0");
-    expect(text(".connection-pill")).toMatch(/:0$/);
+    // Port 0 reaches no printer: it is marked and the settings keep 9100.
+    expect(text(".connection-pill")).toMatch(/:9100$/);
+    expect(fieldNote("Raw TCP port")).toBe(
+      "A port is a whole number from 1 to 65535. Still using 9100.",
+    );
     await userEvent.keyboard("8080");
     expect(port.value).toBe("8080");
     expect(text(".connection-pill")).toMatch(/:8080$/);
+    expect(fieldNote("Raw TCP port")).toBeNull();
   });
+
+  test("a decimal comma is read as a decimal point, typed key by key", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    const width = control("Label width");
+    await retype(width, "2,");
+    expect(text(".preview-header h2")).toBe("600 x 300 dots");
+    await userEvent.keyboard("5");
+    expect(width.value).toBe("2,5");
+    expect(text(".preview-header h2")).toBe("750 x 300 dots");
+    expect((await savedAfterEdit(bridge)).designWidthInches).toBe(2.5);
+    // Leaving the field shows the stored number the usual way.
+    await userEvent.click(control("Printer IP"));
+    expect(width.value).toBe("2.5");
+  });
+
+  type Saved = Awaited<ReturnType<typeof savedAfterEdit>>;
+  test.each([
+    [
+      "Raw TCP port",
+      "Printer",
+      "70000",
+      "A port is a whole number from 1 to 65535.",
+      "7000",
+      (s: Saved) => s.printerPort,
+    ],
+    [
+      "Raw TCP port",
+      "Printer",
+      "9100,5",
+      "A port is a whole number from 1 to 65535.",
+      "9100",
+      (s: Saved) => s.printerPort,
+    ],
+    [
+      "Label width",
+      "Printer",
+      "-1",
+      "The label width must be more than 0.",
+      "2.4",
+      (s: Saved) => s.designWidthInches,
+    ],
+    [
+      "Feed margin",
+      "Printer",
+      "-5",
+      "The feed margin is a whole number of dots from 0 to 65535.",
+      "35",
+      (s: Saved) => s.continuousFeedMarginDots,
+    ],
+    [
+      "Size pt",
+      "Top Text",
+      "0",
+      "The font size must be more than 0.",
+      "15",
+      (s: Saved) => s.topText.fontSizePt,
+    ],
+    [
+      "Size dots",
+      "QR Code",
+      "-20",
+      "The QR size must be more than 0.",
+      "130",
+      (s: Saved) => s.qrSize,
+    ],
+    [
+      "Thickness",
+      "Bottom Text",
+      "-3",
+      "The thickness must be more than 0.",
+      "3",
+      (s: Saved) => s.dividerLine.thickness,
+    ],
+  ] as const)(
+    "%s %j is marked in plain words, kept on leaving, and not used",
+    async (caption, section, typed, reason, kept, read) => {
+      const bridge = new RecordingBridge();
+      await mountWorkspace(bridge);
+      await showSection(section);
+      const input = control(caption);
+      await retype(input, typed);
+      const note = `${reason} Still using ${kept}.`;
+      expect(fieldNote(caption)).toBe(note);
+      expect(input.getAttribute("aria-invalid")).toBe("true");
+      await userEvent.tab();
+      expect(input.value).toBe(typed);
+      expect(fieldNote(caption)).toBe(note);
+      // Typed key by key, the last usable value stays ("7000" on the way to "70000"; a lone
+      // minus stores the fallback): the next save, of another edit, still holds it.
+      await showSection("Printer");
+      await retype(control("Printer IP"), "127.0.0.1");
+      expect(String(read(await savedAfterEdit(bridge)))).toBe(kept);
+    },
+  );
 
   test.each([
     ["Raw TCP port", "Printer", (s: { printerPort: number }) => s.printerPort, 9100],

@@ -1,20 +1,28 @@
 // Form controls of the editor panels. Every control writes on each change, not on blur.
 import type { ComponentChildren } from "preact";
-import { useLayoutEffect, useRef } from "preact/hooks";
-import { textOf } from "../settings";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
+import { numberOr, textOf } from "../settings";
+import { notUsedNote, type NumberRule } from "./number-rules";
 import { numberDisplayText, readNumberText } from "./number-text";
 
 interface FieldProps {
   label: string;
   children: ComponentChildren;
+  /** A short remark under the control, such as why a typed value is not used. */
+  note?: string;
 }
 
 /** A caption above its control. */
-export function Field({ label, children }: FieldProps) {
+export function Field({ label, children, note }: FieldProps) {
   return (
-    <label class="field">
+    <label class={note === undefined ? "field" : "field has-note"}>
       <span>{label}</span>
       {children}
+      {note !== undefined && (
+        <small class="field-note" role="alert">
+          {note}
+        </small>
+      )}
     </label>
   );
 }
@@ -43,64 +51,123 @@ interface NumberFieldProps {
   /** Stored when the text is not a number. */
   fallback: number;
   onNumber: (value: number) => void;
+  /** Numbers the field does not use: they stay out of the settings and the field says why. */
+  rule?: NumberRule;
   min?: number;
   max?: number;
   step?: number;
   disabled?: boolean;
 }
 
+/** One arrow-key step from `value`, on the grid of `step` counted from `min`, kept in the hints. */
+function stepped(value: number, direction: 1 | -1, step: number, min?: number, max?: number) {
+  const base = min ?? 0;
+  const steps = (value - base) / step;
+  const onGrid = Math.abs(steps - Math.round(steps)) < 1e-9;
+  const next = onGrid
+    ? Math.round(steps) + direction
+    : direction > 0
+      ? Math.ceil(steps)
+      : Math.floor(steps);
+  // Rounded to the step's decimals so that 0.05 steps do not show as 1.1500000000000001.
+  let result = Number((base + next * step).toFixed(12));
+  if (min !== undefined && result < min) result = min;
+  if (max !== undefined && result > max) result = max;
+  return result;
+}
+
 /**
- * A number input that shows the stored value yet lets the user type through texts such as "1." or
- * "-" on the way to a number. The browser reports "1." as "1" and "-" as bad input with an empty
- * value, so a plain controlled input would rewrite either under the user's caret. Instead the
- * typed text stays while it is what produced the stored value; any other change of the stored value
- * (a load, a fallback for a different field state) rewrites the text, and so does leaving the field.
+ * A number input that shows the stored value yet lets the user type through texts such as "1.",
+ * "-" or "2," on the way to a number. The control is a text input (a number input reports "2,5"
+ * as bad input and hides the text), so the typed text is read here; the arrow keys step by the
+ * hint. The typed text stays while it is what produced the stored value, or while it is a number
+ * the field's rule does not use (then the field says why under it); any other change of the
+ * stored value (a load, a fallback for a different field state) rewrites the text, and so does
+ * leaving the field with text that is not a number.
  */
 export function NumberField(props: NumberFieldProps) {
-  const { label, value, fallback, onNumber, min, max, step, disabled } = props;
+  const { label, value, fallback, onNumber, rule, min, max, step, disabled } = props;
   const inputRef = useRef<HTMLInputElement>(null);
   // The stored value that the text in the input produced, while that text is still there.
   const typedValue = useRef<{ value: number } | null>(null);
+  // Why the typed number is not used, while it is in the input.
+  const [typedReason, setTypedReason] = useState<string | undefined>(undefined);
 
   useLayoutEffect(() => {
     const input = inputRef.current;
     if (!input) return;
     if (typedValue.current && Object.is(typedValue.current.value, value)) return;
     typedValue.current = null;
+    setTypedReason(undefined);
     input.value = numberDisplayText(value);
   }, [value]);
 
-  const onInput = (event: Event) => {
-    const input = event.currentTarget as HTMLInputElement;
-    // An unfinished entry such as "-" reads as bad input with an empty value: not a number.
-    const bad = input.validity.badInput;
-    const next = bad ? fallback : readNumberText(input.value, fallback);
-    if (!bad && input.value.trim() === "") {
-      // A cleared field shows 0 at once, selected so the next key replaces it.
+  const take = (next: number) => {
+    const reason = rule?.(next);
+    setTypedReason(reason);
+    if (reason !== undefined) {
+      // Not used: the settings keep their value, and the text stays for the user to mend.
       typedValue.current = null;
-      input.value = "0";
-      input.select();
-    } else {
-      typedValue.current = { value: next };
+      return;
     }
+    typedValue.current = { value: next };
     onNumber(next);
   };
 
+  const onInput = (event: Event) => {
+    const input = event.currentTarget as HTMLInputElement;
+    if (input.value.trim() === "") {
+      // A cleared field shows 0 at once, selected so the next key replaces it.
+      input.value = "0";
+      input.select();
+      take(0);
+      typedValue.current = null;
+      return;
+    }
+    take(readNumberText(input.value, fallback));
+  };
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== "ArrowUp" && event.key !== "ArrowDown") return;
+    event.preventDefault();
+    const input = event.currentTarget as HTMLInputElement;
+    const current = readNumberText(input.value, numberOr(value, 0));
+    const next = stepped(current, event.key === "ArrowUp" ? 1 : -1, step ?? 1, min, max);
+    input.value = String(next);
+    take(next);
+  };
+
   const onBlur = (event: Event) => {
+    // A number that is not used stays in view with its reason; anything else shows the stored value.
+    if (typedReason !== undefined) return;
     typedValue.current = null;
     (event.currentTarget as HTMLInputElement).value = numberDisplayText(value);
   };
 
+  const stored = typeof value === "number" ? value : undefined;
+  const reason =
+    typedReason ?? (stored !== undefined && Number.isFinite(stored) ? rule?.(stored) : undefined);
+  const note =
+    reason === undefined
+      ? undefined
+      : typedReason !== undefined
+        ? notUsedNote(reason, numberDisplayText(value))
+        : reason;
   return (
-    <Field label={label}>
+    <Field label={label} note={note}>
       <input
         ref={inputRef}
-        type="number"
+        type="text"
+        inputMode="decimal"
+        autoComplete="off"
+        spellcheck={false}
         min={min}
         max={max}
         step={step ?? 1}
         disabled={disabled}
+        aria-invalid={note !== undefined ? "true" : undefined}
         onInput={onInput}
+        onKeyDown={onKeyDown}
         onBlur={onBlur}
       />
     </Field>

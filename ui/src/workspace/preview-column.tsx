@@ -1,5 +1,11 @@
-import { useLayoutEffect, useRef } from "preact/hooks";
-import { canvasHeightDots, canvasWidthDots, renderLabel } from "../render";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
+import { canvasHeightDots, canvasWidthDots, rasterFits, renderLabel } from "../render";
+import {
+  printableDesignSize,
+  printedNote,
+  printedSize,
+  proportionsChange,
+} from "../render/print-band";
 import { numberOr, type LabelSettings, type MediaProfile } from "../settings";
 import { QrWarning } from "./qr-check/qr-warning";
 
@@ -9,11 +15,18 @@ interface PreviewColumnProps {
   mediaProfile: MediaProfile | undefined;
   count: number;
   clampedIndex: number;
+  /** Applies the note's action (the design size that prints dot for dot). */
+  update?: (fields: Partial<LabelSettings>) => void;
 }
 
 function inches(value: unknown): string {
   const n = numberOr(value, NaN);
   return Number.isFinite(n) ? n.toFixed(2) : String(value);
+}
+
+/** Said in place of the preview when the label's raster cannot be drawn. */
+export function tooLargeText(label: LabelSettings): string {
+  return `The label is too large to draw: ${canvasWidthDots(label)} x ${canvasHeightDots(label)} dots.`;
 }
 
 function StatCard({ caption, value }: { caption: string; value: string }) {
@@ -28,16 +41,20 @@ function StatCard({ caption, value }: { caption: string; value: string }) {
 }
 
 export function PreviewColumn(props: PreviewColumnProps) {
-  const { settings, displayedLabel, mediaProfile, count, clampedIndex } = props;
+  const { settings, displayedLabel, mediaProfile, count, clampedIndex, update } = props;
   const canvasRef = useRef<HTMLCanvasElement>(null);
+  const [textCut, setTextCut] = useState(false);
 
   // Redrawn synchronously, before the browser paints, whenever the displayed label changes.
   useLayoutEffect(() => {
-    renderLabel(canvasRef.current, displayedLabel);
+    setTextCut(renderLabel(canvasRef.current, displayedLabel).textCut);
   }, [displayedLabel]);
 
   const width = canvasWidthDots(settings);
   const height = canvasHeightDots(settings);
+  const fits = rasterFits(displayedLabel);
+  const printed = printedSize(settings);
+  const reshaped = proportionsChange(printed);
   return (
     <div class="preview-column">
       <div class="stats-row">
@@ -50,14 +67,46 @@ export function PreviewColumn(props: PreviewColumnProps) {
       </div>
       <section class="preview-panel">
         <div class="preview-header">
-          <span class="eyebrow">Live preview</span>
-          <h2>
-            {width} x {height} dots
-          </h2>
+          <div>
+            <span class="eyebrow">Live preview</span>
+            <h2>
+              {width} x {height} dots
+            </h2>
+          </div>
+          <span class="preview-printed" title={printedNote(printed)}>
+            Prints at {printed.width} x {printed.height} dots
+          </span>
         </div>
-        <div class="preview-stage">
-          <canvas ref={canvasRef} class="label-canvas" />
+        <div
+          class="preview-stage"
+          // The box takes the printed label's proportions: what is seen is what prints.
+          style={{ "--print-ratio": String(printed.width / printed.height) }}
+        >
+          <canvas ref={canvasRef} class={fits ? "label-canvas" : "label-canvas not-drawn"} />
+          {!fits && (
+            <p class="preview-too-large" role="alert">
+              {tooLargeText(displayedLabel)}
+            </p>
+          )}
+          {fits && textCut && (
+            <span
+              class="preview-cut-mark"
+              title="Some text did not fit on the label and is not printed"
+            >
+              Text cut
+            </span>
+          )}
         </div>
+        {reshaped && (
+          <div class="print-note" role="note">
+            <span>{printedNote(printed)}</span>
+            {update && (
+              <button type="button" onClick={() => update(printableDesignSize(settings))}>
+                Use printable area
+              </button>
+            )}
+          </div>
+        )}
         <QrWarning canvasRef={canvasRef} label={displayedLabel} />
       </section>
     </div>

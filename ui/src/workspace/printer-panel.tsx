@@ -1,5 +1,6 @@
 import { MEDIA_PROFILES, type LabelSettings, type MediaProfile } from "../settings";
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
+import { FEED_MARGIN_RULE, PORT_RULE, sizeRule } from "./number-rules";
 import { SectionTitle } from "./section-title";
 
 const MEDIA_OPTIONS = MEDIA_PROFILES.map((profile) => ({
@@ -30,6 +31,7 @@ export function PrinterPanel({ settings, mediaProfile, update }: PrinterPanelPro
           label="Raw TCP port"
           value={settings.printerPort}
           fallback={9100}
+          rule={PORT_RULE}
           min={1}
           max={65535}
           onNumber={(printerPort) => update({ printerPort })}
@@ -38,6 +40,7 @@ export function PrinterPanel({ settings, mediaProfile, update }: PrinterPanelPro
           label="Label width"
           value={settings.designWidthInches}
           fallback={2.4}
+          rule={sizeRule("The label width")}
           min={0.5}
           step={0.05}
           onNumber={(designWidthInches) => update({ designWidthInches })}
@@ -46,6 +49,7 @@ export function PrinterPanel({ settings, mediaProfile, update }: PrinterPanelPro
           label="Label height"
           value={settings.designHeightInches}
           fallback={1}
+          rule={sizeRule("The label height")}
           min={0.3}
           step={0.05}
           onNumber={(designHeightInches) => update({ designHeightInches })}
@@ -60,6 +64,7 @@ export function PrinterPanel({ settings, mediaProfile, update }: PrinterPanelPro
           label="Feed margin"
           value={settings.continuousFeedMarginDots}
           fallback={35}
+          rule={FEED_MARGIN_RULE}
           min={0}
           max={600}
           disabled={!mediaProfile?.continuous}

@@ -1,5 +1,6 @@
 import type { LabelSettings } from "../settings";
 import { NumberField, Toggle } from "./fields";
+import { sizeRule } from "./number-rules";
 import { SectionTitle } from "./section-title";
 
 interface QrPanelProps {
@@ -38,6 +39,7 @@ export function QrPanel({ settings, update }: QrPanelProps) {
           label="Size dots"
           value={settings.qrSize}
           fallback={130}
+          rule={sizeRule("The QR size")}
           min={20}
           onNumber={(qrSize) => update({ qrSize })}
         />

@@ -1,11 +1,19 @@
 import { SECTIONS, type Section } from "./sections";
+import type { SaveState } from "./use-settings-persistence";
+
+const SAVE_NOTES: Record<SaveState, string> = {
+  saved: "Settings saved to config.properties",
+  failed: "Settings not saved: the last save failed",
+  unsaved: "Settings not saved: config.properties could not be loaded",
+};
 
 interface SidebarProps {
   active: Section;
   onSelect: (section: Section) => void;
+  saveState?: SaveState;
 }
 
-export function Sidebar({ active, onSelect }: SidebarProps) {
+export function Sidebar({ active, onSelect, saveState = "saved" }: SidebarProps) {
   return (
     <aside class="sidebar">
       <div class="brand">
@@ -28,7 +36,9 @@ export function Sidebar({ active, onSelect }: SidebarProps) {
           </button>
         ))}
       </nav>
-      <div class="sidebar-footer">Settings saved to config.properties</div>
+      <div class={saveState === "saved" ? "sidebar-footer" : "sidebar-footer not-saved"}>
+        {SAVE_NOTES[saveState]}
+      </div>
     </aside>
   );
 }

@@ -1,6 +1,7 @@
 import type { ComponentChildren } from "preact";
 import type { LabelSettings, TextSpec } from "../settings";
 import { NumberField, SelectField, TextField } from "./fields";
+import { sizeRule } from "./number-rules";
 import { SectionTitle } from "./section-title";
 import type { NestedKey } from "./state";
 
@@ -51,6 +52,7 @@ export function TextPanel(props: TextPanelProps) {
           label="Size pt"
           value={spec.fontSizePt}
           fallback={12}
+          rule={sizeRule("The font size")}
           min={4}
           max={72}
           onNumber={(fontSizePt) => set({ fontSizePt })}

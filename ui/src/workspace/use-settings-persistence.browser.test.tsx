@@ -29,6 +29,7 @@ const storageWith = (value: string | null) => ({
   getItem: (key: string) => (key === STORAGE_KEY ? value : null),
 });
 const saves = (bridge: RecordingBridge) => bridge.callsOf("save_config");
+const saveNote = () => text(".sidebar-footer");
 
 describe("start-up load", () => {
   test("first start without file or storage keeps the defaults, says Ready and writes them", async () => {
@@ -122,6 +123,7 @@ describe("start-up load", () => {
     );
     // The storage is not consulted after a failed read of the file.
     expect(text(".connection-pill")).not.toContain("127.0.0.4");
+    expect(saveNote()).toBe("Settings not saved: config.properties could not be loaded");
     await showSection("Batch");
     await click("Next");
     await sleep(400);
@@ -129,6 +131,7 @@ describe("start-up load", () => {
     await showSection("Printer");
     await setValue(control("Printer IP"), "127.0.0.5");
     expect((await savedAfterEdit(bridge)).printerIp).toBe("127.0.0.5");
+    await vi.waitFor(() => expect(saveNote()).toBe("Settings saved to config.properties"));
   });
 
   test("the first save after a failed load says where the host kept the unreadable file", async () => {
@@ -286,6 +289,8 @@ describe("autosave", () => {
       ),
     );
     await settle();
+    // The sidebar no longer claims the settings were saved.
+    expect(saveNote()).toBe("Settings not saved: the last save failed");
   });
 
   test("a save that works after a failed one gives the status line back", async () => {
@@ -299,9 +304,11 @@ describe("autosave", () => {
     });
     await mountWorkspace(bridge);
     await vi.waitFor(() => expect(statusText()).toMatch(/^Could not save config\.properties: /));
+    expect(saveNote()).toBe("Settings not saved: the last save failed");
     full = false;
     await setValue(control("Printer IP"), "127.0.0.5");
     await savedAfterEdit(bridge);
     await vi.waitFor(() => expect(statusText()).toBe("Loaded settings from config.properties"));
+    expect(saveNote()).toBe("Settings saved to config.properties");
   });
 });

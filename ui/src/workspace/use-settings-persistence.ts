@@ -1,5 +1,5 @@
 // Wires the start-up load and the autosave of the settings module into the workspace's state.
-import { useCallback, useEffect, useRef } from "preact/hooks";
+import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { onWindowClose } from "../bridge";
 import { batchLabels, clampBatchIndex, type LabelSettings } from "../settings";
 import {
@@ -32,6 +32,12 @@ interface PersistenceOptions {
 }
 
 /**
+ * Whether what is on screen is in the file: saved (also before the first save after a load),
+ * failed (the last save failed), or unsaved (the load failed, so nothing is saved until an edit).
+ */
+export type SaveState = "saved" | "failed" | "unsaved";
+
+/**
  * Loads the settings once when the workspace appears (or takes a load begun before it) and saves
  * them 150 ms after each change once the load has ended. After a failed load the autosave stays
  * off (so a file that could not be read is not replaced by the defaults) until the user's first
@@ -43,6 +49,7 @@ export function useSettingsPersistence(options: PersistenceOptions) {
   latest.current = options;
   const autosave = useRef<Autosave | null>(null);
   const loadEnded = useRef(false);
+  const [saveState, setSaveState] = useState<SaveState>("saved");
 
   useEffect(() => {
     let active = true;
@@ -50,6 +57,7 @@ export function useSettingsPersistence(options: PersistenceOptions) {
     const saver = createAutosave({
       invoke,
       setStatus: (status) => latest.current.setStatus(status),
+      onSaved: (ok) => setSaveState(ok ? "saved" : "failed"),
       getStatus: () => latest.current.status,
     });
     autosave.current = saver;
@@ -79,7 +87,10 @@ export function useSettingsPersistence(options: PersistenceOptions) {
         latest.current.onLoaded(outcome.settings, outcome.rawBatchIndex);
       loadEnded.current = true;
       latest.current.setStatus(outcome.status);
-      if (!outcome.armAutosave) return;
+      if (!outcome.armAutosave) {
+        setSaveState("unsaved");
+        return;
+      }
       if (startup?.ended) {
         // The page started from this outcome, and what it shows now may already hold an edit.
         saver.update(latest.current.settings, latest.current.clampedIndex);
@@ -105,5 +116,5 @@ export function useSettingsPersistence(options: PersistenceOptions) {
     if (saver && loadEnded.current && !saver.isArmed()) saver.arm();
   }, []);
 
-  return { markEdited };
+  return { markEdited, saveState };
 }

@@ -7,6 +7,7 @@ import {
   canvasPixels,
   choose,
   control,
+  fieldNote,
   defaultLabelWithTexts,
   drawnPixels,
   fileWith,
@@ -218,7 +219,7 @@ describe("printer panel", () => {
     expect(control("Feed margin").disabled).toBe(false);
   });
 
-  test("1.5 in wide gives 450 x 300 dots; a cleared height shows 0 and gives 450 x 1", async () => {
+  test("1.5 in wide gives 450 x 300 dots; a cleared height shows 0, is marked and not used", async () => {
     const bridge = new RecordingBridge();
     await mountWorkspace(bridge);
     await setValue(control("Label width"), "1.5");
@@ -226,16 +227,22 @@ describe("printer panel", () => {
     expect(stat("Canvas")).toBe("1.50 x 1.00 in");
     await setValue(control("Label height"), "");
     expect(control("Label height").value).toBe("0");
-    expect(text(".preview-header h2")).toBe("450 x 1 dots");
-    expect([previewCanvas().width, previewCanvas().height]).toEqual([450, 1]);
-    expect((await savedAfterEdit(bridge)).designHeightInches).toBe(0);
+    expect(fieldNote("Label height")).toBe("The label height must be more than 0. Still using 1.");
+    expect(text(".preview-header h2")).toBe("450 x 300 dots");
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([450, 300]);
+    expect((await savedAfterEdit(bridge)).designHeightInches).toBe(1);
   });
 
-  test("the pill follows the address and port as typed", async () => {
+  test("the pill follows the address and port as typed; a port out of range is not used", async () => {
     await mountWorkspace(new RecordingBridge());
     await setValue(control("Printer IP"), " printer.local ");
+    await setValue(control("Raw TCP port"), "9200");
+    expect(text(".connection-pill")).toBe(" printer.local :9200");
     await setValue(control("Raw TCP port"), "70000");
-    expect(text(".connection-pill")).toBe(" printer.local :70000");
+    expect(text(".connection-pill")).toBe(" printer.local :9200");
+    expect(fieldNote("Raw TCP port")).toBe(
+      "A port is a whole number from 1 to 65535. Still using 9200.",
+    );
   });
 });
 
@@ -333,23 +340,34 @@ describe("values a hand-edited file can hold", () => {
 });
 
 describe("look", () => {
-  test("the preview box keeps 2.4 : 1 whatever the label's size; narrow windows get one column", async () => {
+  test("the preview box takes the printed label's proportions; down to 1040 x 680 it stays beside the editor", async () => {
     await mountWorkspace(new RecordingBridge());
     const box = () => previewCanvas().getBoundingClientRect();
-    expect(box().width / box().height).toBeCloseTo(2.4, 1);
+    // 720 x 300 prints at 696 x 300 on 62 mm tape.
+    expect(box().width / box().height).toBeCloseTo(696 / 300, 1);
     expect(box().width).toBeLessThanOrEqual(720);
     await setValue(control("Label height"), "2");
     expect([previewCanvas().width, previewCanvas().height]).toEqual([720, 600]);
-    expect(box().width / box().height).toBeCloseTo(2.4, 1);
+    expect(box().width / box().height).toBeCloseTo(696 / 600, 1);
+    await choose(control<HTMLSelectElement>("Media"), "52 x 29 mm die-cut");
+    expect(box().width / box().height).toBeCloseTo(578 / 271, 1);
     const columns = () =>
       getComputedStyle(document.querySelector(".content-grid")!).gridTemplateColumns.split(" ");
     expect(columns()).toHaveLength(2);
-    await page.viewport(1100, 780);
-    await settle();
-    expect(columns()).toHaveLength(1);
-    expect(
-      document.querySelector(".preview-column")!.getBoundingClientRect().height,
-    ).toBeGreaterThanOrEqual(460);
+    for (const [width, height] of [
+      [1100, 780],
+      [1040, 680],
+    ]) {
+      await page.viewport(width, height);
+      await settle();
+      expect(columns()).toHaveLength(2);
+      const preview = box();
+      const editor = document.querySelector(".editor-panel")!.getBoundingClientRect();
+      expect(preview.left).toBeGreaterThan(editor.right);
+      expect(preview.top).toBeGreaterThanOrEqual(0);
+      expect(preview.bottom).toBeLessThanOrEqual(height);
+      expect(preview.width).toBeGreaterThan(300);
+    }
   });
 
   test("accent on the active section and the print buttons; disabled buttons are faded", async () => {

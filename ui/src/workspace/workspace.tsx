@@ -100,7 +100,7 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
   const { labels, clampedIndex, displayedLabel, mediaProfile } = derived;
   const resumeFrom = batchResumeLabel(settings, labels.length);
 
-  const { markEdited } = useSettingsPersistence({
+  const { markEdited, saveState } = useSettingsPersistence({
     invoke,
     storage,
     settings,
@@ -180,7 +180,7 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
 
   return (
     <div class="app-shell">
-      <Sidebar active={section} onSelect={setSection} />
+      <Sidebar active={section} onSelect={setSection} saveState={saveState} />
       <div class="workspace">
         <header class="topbar">
           <div>
@@ -243,6 +243,7 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
             mediaProfile={mediaProfile}
             count={labels.length}
             clampedIndex={clampedIndex}
+            update={update}
           />
         </main>
         <footer class="status-bar" title={status}>

@@ -117,6 +117,20 @@ describe("rows from a file", () => {
     expect(rows("Bottom text rows")).toBe("Code\n0042");
   });
 
+  test("a UTF-8 file with one stray byte stays UTF-8 and the message names its line", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    const utf8 = new TextEncoder().encode("Größe;1\nScrew M3, steel;2\n");
+    const stray = new Uint8Array([...utf8, 0x4d, 0xe4, 0x3b, 0x33, 0x0a]);
+    await choose(new File([stray], "parts.csv"));
+    expect(message()).toBe(
+      "Filled 3 rows from parts.csv. Line 3 of parts.csv has bytes that are not UTF-8, shown as \uFFFD.",
+    );
+    expect(document.querySelector(".batch-fill-message")!.classList.contains("warning")).toBe(true);
+    expect(rows("Top text rows")).toBe("Größe\nScrew M3, steel\nM\uFFFD");
+    expect(rows("Bottom text rows")).toBe("1\n2\n3");
+  });
+
   test("a file dropped beside the Batch section neither fills the rows nor replaces the page", async () => {
     await mountWorkspace(new RecordingBridge());
     await showSection("Batch");
@@ -134,6 +148,88 @@ describe("rows from a file", () => {
     await settle(5);
     expect(message()).toBe("");
     expect(rows("Top text rows")).toBe("32mm end mill cutter\n5mm cutting saw");
+  });
+
+  test("a drop that carries only a file's address, as file managers offer it, says what to do", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    const before = [rows("Top text rows"), rows("Bottom text rows")];
+    const section = document.querySelector(".batch-section")!;
+    const transfer = new DataTransfer();
+    transfer.setData(
+      "text/uri-list",
+      "# from the file manager\r\nfile:///home/me/Stock%20list.csv\r\n",
+    );
+    const over = new DragEvent("dragover", {
+      dataTransfer: transfer,
+      bubbles: true,
+      cancelable: true,
+    });
+    section.dispatchEvent(over);
+    expect(over.defaultPrevented).toBe(true);
+    const event = new DragEvent("drop", {
+      dataTransfer: transfer,
+      bubbles: true,
+      cancelable: true,
+    });
+    section.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+    await vi.waitFor(() =>
+      expect(message()).toBe(
+        "Only the address of Stock list.csv came with the drop, not the file; load it with Choose File.",
+      ),
+    );
+    expect([rows("Top text rows"), rows("Bottom text rows")]).toEqual(before);
+  });
+
+  test("a file the host took from such a drop loads as if chosen, where it was dropped on the section", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    const before = [rows("Top text rows"), rows("Bottom text rows")];
+    const hostDrop = (x: number, y: number, extra: Record<string, unknown>) =>
+      window.dispatchEvent(
+        new CustomEvent("lindra-file-drop", { detail: { name: "Stock list.csv", x, y, ...extra } }),
+      );
+    const csv = btoa("Screw M3, steel;1\nNut M3;2\n");
+    // Beside the section: nothing happens, as with a file dropped there in the page.
+    const preview = document.querySelector(".preview-panel")!.getBoundingClientRect();
+    hostDrop(preview.left + 10, preview.top + 10, { size: 30, base64: csv });
+    await settle(5);
+    expect(message()).toBe("");
+    expect([rows("Top text rows"), rows("Bottom text rows")]).toEqual(before);
+
+    const box = document.querySelector(".batch-section")!.getBoundingClientRect();
+    const [x, y] = [box.left + box.width / 2, box.top + 40];
+    hostDrop(x, y, { size: 30, base64: csv });
+    await vi.waitFor(() => expect(message()).toBe("Filled 2 rows from Stock list.csv."));
+    expect(rows("Top text rows")).toBe("Screw M3, steel\nNut M3");
+    hostDrop(x, y, { size: 5e6 });
+    await vi.waitFor(() => expect(message()).toBe("Stock list.csv is larger than 4 MB."));
+    hostDrop(x, y, { error: "Permission denied" });
+    await vi.waitFor(() =>
+      expect(message()).toBe("Could not read Stock list.csv: Permission denied"),
+    );
+  });
+
+  test("a file dropped on a text field never becomes label text; plain text still drops in", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Top Text");
+    const field = control("Text");
+    const dropOn = (fill: (transfer: DataTransfer) => void) => {
+      const transfer = new DataTransfer();
+      fill(transfer);
+      const event = new DragEvent("drop", {
+        dataTransfer: transfer,
+        bubbles: true,
+        cancelable: true,
+      });
+      field.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    expect(dropOn((t) => t.setData("text/uri-list", "file:///tmp/parts.csv"))).toBe(true);
+    expect(dropOn((t) => t.items.add(new File(["a,1"], "parts.csv")))).toBe(true);
+    expect(dropOn((t) => t.setData("text/plain", "Bolt M4"))).toBe(false);
+    expect(dropOn((t) => t.setData("text/uri-list", "https://example.com/"))).toBe(false);
   });
 
   test.each([

@@ -26,7 +26,16 @@ export function applyRows(props: BatchFillProps, result: RowsResult, tool: FillT
   }
   props.setRows(result.topRows, result.bottomRows);
   const rows = result.count === 1 ? "1 row" : `${result.count} rows`;
-  props.setFill(message(`Filled ${rows}${source}.`, false));
+  const warnings = result.warnings ?? [];
+  props.setFill((current) => ({
+    ...current,
+    message: {
+      tool,
+      text: [`Filled ${rows}${source}.`, ...warnings].join(" "),
+      error: false,
+      warning: warnings.length > 0,
+    },
+  }));
 }
 
 export async function fillFromFile(props: BatchFillProps, file: File) {
@@ -95,7 +104,10 @@ function FillMessage({ fill, tool }: { fill: BatchFillState; tool: FillTool }) {
   const message = fill.message;
   if (message?.tool !== tool) return null;
   return (
-    <p class={message.error ? "batch-fill-message error" : "batch-fill-message"} role="status">
+    <p
+      class={`batch-fill-message${message.error ? " error" : message.warning ? " warning" : ""}`}
+      role="status"
+    >
       {message.text}
     </p>
   );

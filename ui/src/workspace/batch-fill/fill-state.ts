@@ -8,7 +8,7 @@ export interface BatchFillState {
   run: NumberedRunInput;
   skipHeader: boolean;
   /** The last result, shown under the tool that gave it. */
-  message: { tool: FillTool; text: string; error: boolean } | null;
+  message: { tool: FillTool; text: string; error: boolean; warning?: boolean } | null;
 }
 
 export const initialBatchFill: BatchFillState = {

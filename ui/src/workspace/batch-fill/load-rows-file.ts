@@ -19,5 +19,11 @@ export async function loadRowsFile(file: File, skipHeader: boolean): Promise<Row
   }
   const decoded = decodeRowsFile(bytes, file.name);
   if (!decoded.ok) return decoded;
-  return rowsFromText(decoded.text, { name: file.name, tabSeparated: kind === "tsv", skipHeader });
+  const rows = rowsFromText(decoded.text, {
+    name: file.name,
+    tabSeparated: kind === "tsv",
+    skipHeader,
+  });
+  if (!rows.ok || !decoded.warnings) return rows;
+  return { ...rows, warnings: [...decoded.warnings, ...(rows.warnings ?? [])] };
 }

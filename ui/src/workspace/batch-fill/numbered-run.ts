@@ -14,7 +14,15 @@ export interface NumberedRunInput {
 }
 
 export type RowsResult =
-  { ok: true; topRows: string; bottomRows: string; count: number } | { ok: false; error: string };
+  | {
+      ok: true;
+      topRows: string;
+      bottomRows: string;
+      count: number;
+      /** What the user should check although the rows were filled, in plain words. */
+      warnings?: string[];
+    }
+  | { ok: false; error: string };
 
 const FIELD = /\{n(?::([^}]*))?\}/g;
 

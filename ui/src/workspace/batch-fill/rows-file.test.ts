@@ -86,8 +86,47 @@ describe("rows from a spreadsheet file", () => {
         ["", "2"],
       ],
     ],
+    [
+      "a comma inside a cell of a semicolon file",
+      "Screw M3, steel;1\nNut;2\nWasher, flat, M4;3\n",
+      csv,
+      [
+        ["Screw M3, steel", "1"],
+        ["Nut", "2"],
+        ["Washer, flat, M4", "3"],
+      ],
+    ],
+    ["the same with a single row", "Screw M3, steel;1", csv, [["Screw M3, steel", "1"]]],
+    [
+      "semicolons inside quoted cells of a comma file",
+      '"a;b",1\n"c;d;e",2\nf,3',
+      csv,
+      [
+        ["a;b", "1"],
+        ["c;d;e", "2"],
+        ["f", "3"],
+      ],
+    ],
+    [
+      "the separator decided by the whole file, not its first lines",
+      "a;1\n".repeat(12) + "Screw, steel;2\n" + "Bolt, zinc;3\n".repeat(3),
+      csv,
+      [...Array(12).fill(["a", "1"]), ["Screw, steel", "2"], ...Array(3).fill(["Bolt, zinc", "3"])],
+    ],
   ])("%s", (_name, text, options, expected) => {
     expect(pairs(text, options)).toEqual(expected);
+  });
+
+  test.each([
+    [
+      "a two-column header over three-column data",
+      "Name,Bin\na,1,x\nb,2,y",
+      ["The first row of parts.csv has 2 columns but the rows below it have 3: check the columns."],
+    ],
+    ["a matching header", "Name,Bin\na,1\nb,2", undefined],
+  ])("flags %s", (_name, text, warnings) => {
+    const result = rowsFromText(text, { ...csv, skipHeader: true });
+    expect(result.ok ? result.warnings : result.error).toEqual(warnings);
   });
 
   test.each([
@@ -97,6 +136,11 @@ describe("rows from a spreadsheet file", () => {
       "parts.csv has only one column; the batch needs two (top and bottom text).",
     ],
     ["no rows", "\n\n", "parts.csv holds no rows."],
+    [
+      "a two-column header over one-column data",
+      "Name,Bin\na\nb\nc",
+      "parts.csv has 2 columns in its first row but only 1 column below it; the batch needs two (top and bottom text).",
+    ],
     [
       "unclosed quote",
       'a,1\n"b,2\nc,3',
@@ -133,6 +177,32 @@ describe("file bytes to text", () => {
     ],
   ])("%s", (_name, input, text) => {
     expect(decodeRowsFile(input, "x.csv")).toEqual({ ok: true, text });
+  });
+
+  test.each([
+    [
+      "one stray byte in a UTF-8 file",
+      [utf8("Größe,1\nMaß,2\n"), bytes(0x41, 0xff, 0x2c, 0x33)],
+      "Größe,1\nMaß,2\nA\uFFFD,3",
+      ["Line 3 of x.csv has bytes that are not UTF-8, shown as \uFFFD."],
+    ],
+    [
+      "stray bytes on two lines",
+      [bytes(0xe9), utf8(",1\nÜber,2\nÄrger,3\nÖl,4\n"), bytes(0x80), utf8(",5")],
+      "\uFFFD,1\nÜber,2\nÄrger,3\nÖl,4\n\uFFFD,5",
+      ["Lines 1 and 5 of x.csv have bytes that are not UTF-8, shown as \uFFFD."],
+    ],
+    [
+      "Windows-1252 with a letter that looks like UTF-8 nowhere",
+      [bytes(0x47, 0x72, 0xf6, 0xdf, 0x65, 0x2c, 0x31, 0x0a, 0x4d, 0x61, 0xdf, 0x2c, 0x32)],
+      "Größe,1\nMaß,2",
+      undefined,
+    ],
+  ])("%s", (_name, parts, text, warnings) => {
+    const input = new Uint8Array(parts.flatMap((part) => [...part]));
+    expect(decodeRowsFile(input, "x.csv")).toEqual(
+      warnings ? { ok: true, text, warnings } : { ok: true, text },
+    );
   });
 
   test.each([

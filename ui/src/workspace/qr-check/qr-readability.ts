@@ -1,8 +1,9 @@
 // Whether the QR code in the preview can be scanned: its square within the label, modules large
 // enough to print, and the drawn pixels decoding back to the text the code should carry.
-import jsQR from "jsqr";
 import { canvasHeightDots, canvasWidthDots } from "../../render";
-import { encodeQrCode } from "../../render/qr";
+import { printedSize } from "../../render/print-band";
+import { encodeQrCode, type QrSymbol } from "../../render/qr";
+import { moduleReport } from "./module-errors";
 import { qrPlacement } from "../../render/qr-symbol";
 import type { LabelSettings } from "../../settings";
 
@@ -23,39 +24,63 @@ export type PixelSource = Pick<CanvasRenderingContext2D, "getImageData"> & {
   canvas: { width: number; height: number };
 };
 
+/** Whether the printer makes a dot for this pixel (the host's rule). */
+function printsDark(data: Uint8ClampedArray, p: number): boolean {
+  return data[p + 3] >= 8 && 299 * data[p] + 587 * data[p + 1] + 114 * data[p + 2] <= 179999;
+}
+
 /**
- * The drawn square widened by a quiet zone of four modules, as RGBA, keeping every `step`-th dot
- * in each direction (a module stays at least 3 samples wide) so that the decoder has less to scan.
- * Dots outside the label read as white, like the blank tape around it, so only the label's own
- * marks can spoil the decoding.
+ * The printed dots around the code: the square widened by a quiet zone of four modules, in the
+ * printed label's dots on its roll (rows and columns picked from the drawing as the printer picks
+ * them), black or white as printed. Dots beyond the label are white, like the blank tape around
+ * it, so only the label's own marks can spoil the decoding.
  */
-function quietZoneCrop(source: PixelSource, width: number, height: number, box: Box) {
-  const { step } = box;
-  const left = Math.floor(box.x - box.quiet);
-  const top = Math.floor(box.y - box.quiet);
-  const span = Math.ceil(box.size + 2 * box.quiet) + 1;
-  const side = Math.ceil(span / step);
-  const data = new Uint8ClampedArray(side * side * 4).fill(255);
-  const x0 = Math.max(0, left);
-  const y0 = Math.max(0, top);
-  const x1 = Math.min(width, left + span);
-  const y1 = Math.min(height, top + span);
-  if (x1 <= x0 || y1 <= y0) return { data, side };
-  const drawnWidth = x1 - x0;
-  const drawn = source.getImageData(x0, y0, drawnWidth, y1 - y0).data;
-  // Sample the middle of each step × step block, away from the anti-aliased module edges.
-  const offset = step >> 1;
-  for (let sy = 0; sy < side; sy += 1) {
-    const y = top + sy * step + offset;
-    if (y < y0 || y >= y1) continue;
-    for (let sx = 0; sx < side; sx += 1) {
-      const x = left + sx * step + offset;
-      if (x < x0 || x >= x1) continue;
-      const from = ((y - y0) * drawnWidth + (x - x0)) * 4;
-      data.set(drawn.subarray(from, from + 4), (sy * side + sx) * 4);
+function printedCrop(source: PixelSource, label: LabelSettings, box: Box): PrintedCrop {
+  const printed = printedSize(label);
+  const { width: w, height: h } = source.canvas;
+  const { width: W, height: L } = printed;
+  const sx = printed.across;
+  const sy = printed.down;
+  const left = Math.floor((box.x - box.quiet) * sx);
+  const top = Math.floor((box.y - box.quiet) * sy);
+  const right = Math.ceil((box.x + box.size + box.quiet) * sx);
+  const bottom = Math.ceil((box.y + box.size + box.quiet) * sy);
+  const cropWidth = right - left;
+  const cropHeight = bottom - top;
+  const data = new Uint8ClampedArray(cropWidth * cropHeight * 4).fill(255);
+  const column = (j: number) => (w < 2 || W < 2 ? 0 : Math.floor((j * (w - 1)) / (W - 1)));
+  const row = (k: number) =>
+    h < 2 || L < 2 ? 0 : Math.min(Math.floor((k * (h - 1)) / (L - 1)), h - 1);
+  const j0 = Math.max(0, left);
+  const j1 = Math.min(W, right);
+  const k0 = Math.max(0, top);
+  const k1 = Math.min(L, bottom);
+  const crop = { data, width: cropWidth, height: cropHeight, left, top };
+  if (j1 <= j0 || k1 <= k0) return crop;
+  // One read of the drawn rectangle that the printed dots come from.
+  const x0 = column(j0);
+  const x1 = column(j1 - 1) + 1;
+  const y0 = row(k0);
+  const y1 = row(k1 - 1) + 1;
+  const drawn = source.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+  for (let k = k0; k < k1; k += 1) {
+    const from = (row(k) - y0) * (x1 - x0);
+    for (let j = j0; j < j1; j += 1) {
+      if (!printsDark(drawn, (from + column(j) - x0) * 4)) continue;
+      const to = ((k - top) * cropWidth + (j - left)) * 4;
+      data[to] = data[to + 1] = data[to + 2] = 0;
     }
   }
-  return { data, side };
+  return crop;
+}
+
+interface PrintedCrop {
+  data: Uint8ClampedArray;
+  width: number;
+  height: number;
+  /** Where the crop starts in the printed label's dots. */
+  left: number;
+  top: number;
 }
 
 interface Box {
@@ -63,8 +88,6 @@ interface Box {
   y: number;
   size: number;
   quiet: number;
-  /** Dots per sample. */
-  step: number;
 }
 
 export type QrChecker = (source: PixelSource, label: LabelSettings) => QrVerdict;
@@ -76,9 +99,55 @@ function samePixels(a: Uint8ClampedArray, b: Uint8ClampedArray): boolean {
 }
 
 /**
- * A checker of the QR code of a prepared label drawn in `source`. It remembers its last decoding,
- * so that an edit that leaves the code and its surroundings as they were (most edits away from
- * the code) costs a comparison of pixels instead of a decoding.
+ * Whether the printed code can be decoded: each module is read at its middle in the printed dots,
+ * and the misread modules must leave the finder patterns standing and every error-correction
+ * block within what it corrects.
+ */
+function decodes(
+  symbol: QrSymbol,
+  crop: PrintedCrop,
+  label: LabelSettings,
+  placement: { x: number; y: number; size: number },
+): boolean {
+  const printed = printedSize(label);
+  const w = canvasWidthDots(label);
+  const h = canvasHeightDots(label);
+  const toColumn = w < 2 ? 0 : (printed.width - 1) / (w - 1);
+  const toRow = h < 2 ? 0 : (printed.height - 1) / (h - 1);
+  const module = placement.size / symbol.size;
+  const dark = (j: number, k: number) =>
+    j >= 0 &&
+    k >= 0 &&
+    j < crop.width &&
+    k < crop.height &&
+    crop.data[(k * crop.width + j) * 4] === 0;
+  // Modules of 4 printed dots or more are read by the majority of their middle and its four
+  // neighbours, as a scanner's threshold smooths a stray dot.
+  const reach = module * Math.min(printed.across, printed.down) >= 4 ? 1 : 0;
+  const darkAt = (row: number, column: number) => {
+    const j = Math.round((placement.x + (column + 0.5) * module) * toColumn) - crop.left;
+    const k = Math.round((placement.y + (row + 0.5) * module) * toRow) - crop.top;
+    if (reach === 0) return dark(j, k);
+    const votes =
+      Number(dark(j, k)) +
+      Number(dark(j - reach, k)) +
+      Number(dark(j + reach, k)) +
+      Number(dark(j, k - reach)) +
+      Number(dark(j, k + reach));
+    return votes >= 3;
+  };
+  return moduleReport(symbol, darkAt).recoverable;
+}
+
+/**
+ * A checker of the QR code of a prepared label drawn in `source`, judged on the dots that print
+ * on the label's roll. It remembers its last decoding, so that an edit that leaves the printed
+ * code and its surroundings as they were (most edits away from the code) costs a comparison of
+ * pixels instead of a decoding.
+ *
+ * The verdicts were set against zbarimg reading the printed dots: a code partly past the label's
+ * edge is judged by decoding what prints of it (a module's sliver past the edge still scans), and
+ * modules under 3 printed dots are an advice only while the code decodes.
  */
 export function createQrChecker(): QrChecker {
   let last: { content: string; pixels: Uint8ClampedArray; decoded: boolean } | null = null;
@@ -92,22 +161,35 @@ export function createQrChecker(): QrChecker {
     const height = canvasHeightDots(label);
     // A label too large to draw leaves a blank raster of another size: there is no code to read.
     if (source.canvas.width !== width || source.canvas.height !== height) return { kind: "none" };
-    if (x < 0 || y < 0 || x + size > width || y + size > height) return { kind: "off-label" };
-    const moduleDots = size / symbol.size;
-    if (moduleDots < MIN_MODULE_DOTS) return { kind: "too-dense", moduleDots };
-    const step = Math.max(1, Math.floor(moduleDots / MIN_MODULE_DOTS));
-    const crop = quietZoneCrop(source, width, height, { x, y, size, quiet: 4 * moduleDots, step });
+    // Past the edge by more than half a module, the outer finder patterns no longer scan.
+    const slack = size / symbol.size / 2;
+    const past = x < -slack || y < -slack || x + size > width + slack || y + size > height + slack;
+    if (past) return { kind: "off-label" };
+    if (x >= width || y >= height || x + size <= 0 || y + size <= 0) return { kind: "off-label" };
+    const printed = printedSize(label);
+    const moduleDots = (size * Math.min(printed.across, printed.down)) / symbol.size;
+    const crop = printedCrop(source, label, { x, y, size, quiet: 4 * (size / symbol.size) });
     if (!last || last.content !== content || !samePixels(last.pixels, crop.data)) {
-      const read = jsQR(crop.data, crop.side, crop.side, { inversionAttempts: "dontInvert" });
-      last = { content, pixels: crop.data, decoded: read?.data === content };
+      last = { content, pixels: crop.data, decoded: decodes(symbol, crop, label, placement) };
     }
-    return last.decoded ? { kind: "readable" } : { kind: "unreadable" };
+    if (!last.decoded) return { kind: "unreadable" };
+    if (moduleDots < MIN_MODULE_DOTS) return { kind: "too-dense", moduleDots };
+    return { kind: "readable" };
   };
 }
 
 /** Checks the QR code of `label`, the prepared record whose drawing `source` holds. */
 export function checkQrReadability(source: PixelSource, label: LabelSettings): QrVerdict {
   return createQrChecker()(source, label);
+}
+
+/** A size under the limit as a short decimal that never reads as the limit itself (2.95, not 3.0). */
+function belowLimit(dots: number): string {
+  for (const places of [1, 2, 3]) {
+    const shown = Math.floor(dots * 10 ** places) / 10 ** places;
+    if (shown < MIN_MODULE_DOTS && Math.abs(shown - dots) < 0.05) return shown.toFixed(places);
+  }
+  return (Math.floor(dots * 1000) / 1000).toFixed(3);
 }
 
 /** The warning shown under the preview, or null when there is nothing to warn about. */
@@ -122,7 +204,7 @@ export function qrWarningText(verdict: QrVerdict): string | null {
       return "The QR code does not fit on the label. Move it or make it smaller.";
     case "too-dense":
       return (
-        `The QR code's modules are ${verdict.moduleDots.toFixed(1)} dots wide, smaller than the ` +
+        `The QR code's modules print ${belowLimit(verdict.moduleDots)} dots wide, smaller than the ` +
         `${MIN_MODULE_DOTS} dots the printer prints reliably. Make it larger or its text shorter.`
       );
     case "unreadable":

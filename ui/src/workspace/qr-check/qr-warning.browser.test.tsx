@@ -46,12 +46,13 @@ describe("QR warning in the preview column", () => {
     await setQr({ "X dots": "500" });
     await settledWarning(null);
 
-    // A long text in a small square: version 4 (33 modules) in 80 dots is 2.4 dots a module.
+    // A long text in a small square: version 4 (33 modules) in 99 dots is 3 dots a module, which
+    // print 2.9 dots wide on the 696-dot band of 62 mm tape. It decodes, so this is advice.
     await showSection("Bottom Text");
     await setValue(control("Prefix"), "https://stock.example.com/bins/aisle-4/shelf-");
-    await setQr({ "Size dots": "80" });
+    await setQr({ "Size dots": "99", "X dots": "600" });
     await settledWarning(
-      /The QR code's modules are 2\.4 dots wide, smaller than the 3 dots the printer prints reliably\./,
+      /The QR code's modules print 2\.9 dots wide, smaller than the 3 dots the printer prints reliably\./,
     );
 
     await setQr({ "Size dots": "197", "X dots": "510", "Y dots": "20" });
@@ -93,8 +94,8 @@ describe.each([
     await page.viewport(width, height);
     await showSection("Bottom Text");
     await setValue(control("Prefix"), "https://stock.example.com/bins/aisle-4/shelf-");
-    await setQr({ "X dots": "500", "Size dots": "80" });
-    await settledWarning(/modules are 2\.4 dots wide/);
+    await setQr({ "X dots": "600", "Size dots": "99" });
+    await settledWarning(/modules print 2\.9 dots wide/);
     const root = document.documentElement;
     expect([root.scrollWidth, root.scrollHeight]).toEqual([width, height]);
     const shown = document.querySelector(".qr-warning")!.getBoundingClientRect();
