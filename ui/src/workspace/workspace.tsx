@@ -1,7 +1,7 @@
 // The whole page: sidebar, top bar, editor panel with the action row, preview column, status bar.
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { invokeCommand } from "../bridge";
-import { defaultSettings, type LabelSettings, type TextSpec } from "../settings";
+import { batchLabels, defaultSettings, type LabelSettings, type TextSpec } from "../settings";
 import { sameValue } from "../settings/safe-record";
 import {
   printAllLoaded,
@@ -58,9 +58,16 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
   // Read synchronously so a second click in the same frame cannot start an overlapping action.
   const busyRef = useRef(false);
 
+  // The pairs are cut from the row texts only when those change, not on every edit elsewhere: the
+  // rows can run to megabytes.
+  const { batchTopRows, batchBottomRows } = settings;
+  const pairs = useMemo(
+    () => batchLabels(batchTopRows, batchBottomRows),
+    [batchTopRows, batchBottomRows],
+  );
   const derived = useMemo(
-    () => deriveWorkspace(settings, rawBatchIndex),
-    [settings, rawBatchIndex],
+    () => deriveWorkspace(settings, rawBatchIndex, pairs),
+    [settings, rawBatchIndex, pairs],
   );
   const { labels, clampedIndex, displayedLabel, mediaProfile } = derived;
 
