@@ -153,9 +153,10 @@ Pixels stillFrame(Screen& screen, RunningProgram& run, const std::string& name, 
 }
 
 // Waits until the area has not changed for `quietMs`; gives the time of its last change (or
-// `since` when it did not change).
-double lastChange(Screen& screen, const Region& area, double since, double quietMs) {
-  Pixels last = screen.grab(area);
+// `since` when it did not change), counting a change from `from` (or from the area as it is now).
+double lastChange(Screen& screen, const Region& area, double since, double quietMs,
+                  std::optional<Pixels> from = std::nullopt) {
+  Pixels last = from ? std::move(*from) : screen.grab(area);
   double changedAt = since;
   double quietSince = nowMs();
   while (nowMs() - quietSince < quietMs) {
@@ -224,12 +225,13 @@ RoundResult runRound(Screen& screen, Input& input, const KeyedProgram& keyed, co
   lastChange(screen, area, nowMs(), 500);
 
   // Burst: keys sent `burstGapMs` apart; done when the screen has shown the last of them.
+  Pixels before = screen.grab(area);
   const double start = nowMs();
   for (int k = 0; k < options.burst; ++k) {
     input.key(XK_x);
     sleepMs(options.burstGapMs);
   }
-  const double landed = lastChange(screen, area, start, kBurstQuietMs);
+  const double landed = lastChange(screen, area, start, kBurstQuietMs, std::move(before));
   result.burstPerKey = (landed - start) / options.burst;
   writeFrame("after");
   run.stop();
