@@ -23,9 +23,9 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   git brotli
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format clang-tidy
-  libx11-dev libxdamage-dev
+  libx11-dev libxdamage-dev libxtst-dev
   xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
-  xdotool openbox
+  xdotool openbox xclip
   desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix dpkg-dev wine64 wine nsis
 )

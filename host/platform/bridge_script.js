@@ -263,8 +263,20 @@
     return invoke(command, args, options);
   }
 
+  // Key presses this document has received. The host holds a click or a close back until the
+  // page has taken in every key typed before it (WebKit hands keys over one at a time, and a
+  // click would otherwise overtake those still waiting).
+  let keysTaken = 0;
+  global.addEventListener(
+    "keydown",
+    (event) => {
+      if (event.isTrusted) keysTaken += 1;
+    },
+    true,
+  );
+
   Object.defineProperty(global, "hostBridge", {
-    value: Object.freeze({ invoke: invokeTakingEarly }),
+    value: Object.freeze({ invoke: invokeTakingEarly, keysTaken: () => keysTaken }),
     writable: false,
     configurable: false,
     enumerable: true,

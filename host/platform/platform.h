@@ -23,6 +23,11 @@ namespace lindra::platform {
 // settings save): the body of an async function, run in the document.
 inline constexpr std::string_view kBeforeCloseScript =
     "if (typeof window.lindraBeforeClose === 'function') await window.lindraBeforeClose();";
+// The same, where the host has already waited until the page took in every key
+// typed before the close: the page need not wait for keys of its own.
+inline constexpr std::string_view kBeforeCloseKeysTakenScript =
+    "if (typeof window.lindraBeforeClose === 'function') await window.lindraBeforeClose({ keysTaken: true "
+    "});";
 // A broken document cannot keep the window open for longer than this.
 inline constexpr std::chrono::milliseconds kBeforeCloseLimit{1500};
 

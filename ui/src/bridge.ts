@@ -8,7 +8,7 @@ export interface HostBridge {
 declare global {
   interface Window {
     hostBridge?: HostBridge;
-    lindraBeforeClose?: () => Promise<void>;
+    lindraBeforeClose?: (options?: BeforeCloseOptions) => Promise<void>;
   }
 }
 
@@ -25,7 +25,8 @@ export function invokeCommand<T = unknown>(
 }
 
 // Keys typed just before the close may still be on their way to the page when the host asks it
-// to finish: the close waits until no key or input event has come for a moment.
+// to finish. A host that has waited for them itself says so (`keysTaken`); otherwise the page waits
+// until no key or input event has come for a moment.
 const INPUT_QUIET_MS = 150;
 const INPUT_WAIT_LIMIT_MS = 1000;
 let lastInputAt = -Infinity;
@@ -48,6 +49,12 @@ async function inputSettled() {
   }
 }
 
+/** What the host tells the page as it closes the window. */
+export interface BeforeCloseOptions {
+  /** The page has taken in every key typed before the close. */
+  keysTaken?: boolean;
+}
+
 /**
  * The host calls `window.lindraBeforeClose()` when the user closes the window and waits (for a
  * short while) for the promise it gives before the window goes; the page finishes its pending
@@ -56,8 +63,8 @@ async function inputSettled() {
  */
 export function onWindowClose(handler: () => Promise<void>): () => void {
   watchInput();
-  const beforeClose = async () => {
-    await inputSettled();
+  const beforeClose = async (options?: BeforeCloseOptions) => {
+    if (options?.keysTaken !== true) await inputSettled();
     await handler();
   };
   window.lindraBeforeClose = beforeClose;

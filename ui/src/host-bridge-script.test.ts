@@ -22,7 +22,14 @@ type Bridge = { invoke(command: unknown, args?: unknown, options?: unknown): Pro
 
 /** Runs the script against a window whose fetch is `fetch`; gives that window. */
 function installBridge(fetch: unknown): Record<string, unknown> {
-  const window: Record<string, unknown> = { DataView, crypto: globalThis.crypto, fetch };
+  const listeners = new EventTarget();
+  const window: Record<string, unknown> = {
+    DataView,
+    crypto: globalThis.crypto,
+    fetch,
+    addEventListener: listeners.addEventListener.bind(listeners),
+    dispatchEvent: listeners.dispatchEvent.bind(listeners),
+  };
   new Function("window", source)(window);
   return window;
 }
@@ -262,5 +269,21 @@ describe("hostBridge answers", () => {
       window.hostBridge = {};
     }).toThrow(TypeError);
     expect(window.hostBridge).toBe(original);
+  });
+
+  it("counts the key presses the user made, not those a script made up", () => {
+    const window = installBridge(async () => ({ text: async () => '1"ok"' }));
+    const bridge = window.hostBridge as { keysTaken(): number };
+    const dispatch = window.dispatchEvent as (event: Event) => boolean;
+    const key = (isTrusted: boolean) => {
+      const event = new Event("keydown");
+      Object.defineProperty(event, "isTrusted", { value: isTrusted });
+      dispatch(event);
+    };
+    key(true);
+    key(false);
+    key(true);
+    dispatch(new Event("keyup"));
+    expect(bridge.keysTaken()).toBe(2);
   });
 });

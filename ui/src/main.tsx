@@ -6,8 +6,13 @@ import { beginStartupLoad, pageStorage, type StartupLoad } from "./workspace/sta
 import { Workspace } from "./workspace/workspace";
 import "./style.css";
 
-/** How long the first render waits for the settings before it shows the defaults. */
-const SETTINGS_WAIT_MS = 400;
+/**
+ * How long the first render waits for the settings before it shows the defaults. The host answers
+ * at once, also with a failure; only a large file takes long to read and take in (15 MB: seconds),
+ * and the user's own label is what should appear then, not the defaults first. The limit is for a
+ * host that does not answer at all.
+ */
+const SETTINGS_WAIT_MS = 15_000;
 
 // Marks for the start-up benchmark: when the script began, when the first page was built (the
 // preview is drawn synchronously within that render) and when that page had been painted.

@@ -13,6 +13,7 @@
 
 #include "platform/gtk/gtk_file_drop.h"
 #include "platform/gtk/gtk_graphics.h"
+#include "platform/gtk/gtk_key_order.h"
 #include "platform/gtk/gtk_policy.h"
 #include "platform/gtk/gtk_scheme.h"
 #include "platform/origin.h"
@@ -144,6 +145,7 @@ class GtkPlatform final : public Platform {
     gtk_container_add(GTK_CONTAINER(window), view);
     view_ = WEBKIT_WEB_VIEW(view);
     window_ = window;
+    keyOrder_ = std::make_unique<KeyOrder>(window, view_);
 
     guardNavigation(view_);
     takeFileDrops(view_);
@@ -164,7 +166,8 @@ class GtkPlatform final : public Platform {
 
  private:
   // The user closes the window: the document first finishes its pending save,
-  // for at most kBeforeCloseLimit; then the window goes.
+  // for at most kBeforeCloseLimit; then the window goes. The close reaches this
+  // point only once the page has taken in every key typed before it (KeyOrder).
   static gboolean onDeleteEvent(GtkWidget* window, GdkEvent*, GtkPlatform* self) {
     if (self->closing_ != nullptr) return TRUE;  // already on its way
     if (self->view_ == nullptr) return FALSE;
@@ -172,7 +175,7 @@ class GtkPlatform final : public Platform {
     self->closeCancel_ = g_cancellable_new();
     self->closeTimer_ =
         g_timeout_add(static_cast<guint>(kBeforeCloseLimit.count()), &GtkPlatform::onBeforeCloseTimeUp, self);
-    const std::string script(kBeforeCloseScript);
+    const std::string script(kBeforeCloseKeysTakenScript);
     webkit_web_view_call_async_javascript_function(self->view_, script.c_str(), -1, nullptr, nullptr, nullptr,
                                                    self->closeCancel_, &GtkPlatform::onBeforeCloseDone, self);
     return TRUE;
@@ -236,6 +239,7 @@ class GtkPlatform final : public Platform {
 
   static void onWindowDestroyed(GtkWidget*, GtkPlatform* self) {
     self->stopClosing();
+    if (self->keyOrder_) self->keyOrder_->detach();
     self->window_ = nullptr;
     self->view_ = nullptr;
     if (--self->openWindows_ == 0) gtk_main_quit();
@@ -263,6 +267,7 @@ class GtkPlatform final : public Platform {
   WebKitWebView* view_ = nullptr;
   GtkWidget* window_ = nullptr;
   int openWindows_ = 0;
+  std::unique_ptr<KeyOrder> keyOrder_;
   std::unique_ptr<posix::InstanceLock> instance_;
   guint wakeWatch_ = 0;
   GtkWidget* closing_ = nullptr;  // the window waiting for its document before it closes

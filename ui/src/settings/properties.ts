@@ -19,8 +19,17 @@ export const TEXT_KEYS: ReadonlySet<string> = new Set([
   "topText.text",
 ]);
 
-function escapeValue(text: string): string {
-  return text.replace(/\\/g, "\\\\").replace(/\r/g, "\\r").replace(/\n/g, "\\n");
+// Long texts escaped before, by key: the batch rows can hold megabytes and are written again,
+// mostly unchanged, by every autosave.
+const escapedLong = new Map<string, { text: string; escaped: string }>();
+const LONG_TEXT = 4096;
+
+function escapeValue(text: string, key: string): string {
+  const known = text.length >= LONG_TEXT ? escapedLong.get(key) : undefined;
+  if (known?.text === text) return known.escaped;
+  const escaped = text.replace(/\\/g, "\\\\").replace(/\r/g, "\\r").replace(/\n/g, "\\n");
+  if (text.length >= LONG_TEXT) escapedLong.set(key, { text, escaped });
+  return escaped;
 }
 
 /**
@@ -42,21 +51,17 @@ export function serializeSettings(settings: object): string {
   flatten(settings as PlainRecord, "", entries);
   // The default sort compares UTF-16 code units, which is the order the file promises.
   const keys = [...entries.keys()].sort();
-  return keys.map((key) => `${key}=${escapeValue(textOf(entries.get(key)))}\n`).join("") || "\n";
+  return (
+    keys.map((key) => `${key}=${escapeValue(textOf(entries.get(key)), key)}\n`).join("") || "\n"
+  );
 }
 
 function unescapeValue(raw: string): string {
-  let out = "";
-  for (let i = 0; i < raw.length; i++) {
-    const ch = raw[i];
-    if (ch !== "\\" || i === raw.length - 1) {
-      out += ch;
-      continue;
-    }
-    const next = raw[++i];
-    out += next === "n" ? "\n" : next === "r" ? "\r" : next;
-  }
-  return out;
+  if (!raw.includes("\\")) return raw;
+  // A backslash takes the character after it; one at the very end stays as it is.
+  return raw.replace(/\\([\s\S])/g, (_escape, next: string) =>
+    next === "n" ? "\n" : next === "r" ? "\r" : next,
+  );
 }
 
 function typedValue(key: string, text: string): string | number | boolean {

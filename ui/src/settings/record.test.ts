@@ -8,6 +8,7 @@ import {
   prepareLabel,
 } from "./index";
 import { sameValue } from "./safe-record";
+import type { LabelSettings } from "./types";
 
 describe("media table", () => {
   it("holds the four rolls in order", () => {
@@ -112,6 +113,22 @@ describe("cloneSettings", () => {
     (copy.extra as { a: number }).a = 2;
     expect(source.topText.x).toBe(18);
     expect(source.extra).toEqual({ a: 1 });
+  });
+
+  it("gives what a JSON round trip gives, for values JSON drops or converts too", () => {
+    const source = {
+      ...normalizeSettings({}),
+      notANumber: NaN,
+      gone: undefined,
+      list: [1, undefined, Infinity],
+      when: new Date(0),
+      ["__proto__"]: "own",
+    } as unknown as LabelSettings;
+    Object.defineProperty(source, "__proto__", { value: { x: 1 }, enumerable: true });
+    const copy = cloneSettings(source);
+    expect(JSON.stringify(copy)).toBe(JSON.stringify(source));
+    expect(copy).toEqual(JSON.parse(JSON.stringify(source)));
+    expect(Object.getPrototypeOf(copy)).toBe(Object.prototype);
   });
 });
 

@@ -30,9 +30,31 @@ export function normalizeSettings(partial: unknown): LabelSettings {
   return result as LabelSettings;
 }
 
-/** A deep copy made as by a JSON round trip; changing it never changes the source. */
+/**
+ * A deep copy made as by a JSON round trip; changing it never changes the source. Top-level texts
+ * (strings never change) are taken over as they are rather than written out and read back: the
+ * batch rows can hold megabytes, and the preview copies the record on every key.
+ */
 export function cloneSettings(settings: LabelSettings): LabelSettings {
-  return JSON.parse(JSON.stringify(settings)) as LabelSettings;
+  const copy: PlainRecord = {};
+  for (const [key, value] of Object.entries(settings)) {
+    const copied = typeof value === "string" ? value : roundTrip(value);
+    if (copied !== undefined) {
+      Object.defineProperty(copy, key, {
+        value: copied,
+        writable: true,
+        enumerable: true,
+        configurable: true,
+      });
+    }
+  }
+  return copy as LabelSettings;
+}
+
+/** The value as JSON writes and reads it back; undefined where JSON leaves the entry out. */
+function roundTrip(value: unknown): unknown {
+  const text = JSON.stringify(value);
+  return text === undefined ? undefined : JSON.parse(text);
 }
 
 /**

@@ -1,7 +1,9 @@
+import { useState } from "preact/hooks";
 import { textOf, type LabelSettings } from "../settings";
 import { BatchFill } from "./batch-fill/batch-fill";
 import { useRowsFileDrop } from "./batch-fill/drop-target";
 import type { BatchFillProps } from "./batch-fill/fill-state";
+import { capRows, cappedRowsMessage } from "./batch-fill/row-cap";
 import { SectionTitle } from "./section-title";
 
 interface BatchPanelProps {
@@ -37,6 +39,15 @@ export function BatchPanel({
     },
   };
   const drop = useRowsFileDrop(fillProps);
+  // Said when a row area was cut to the batch's limit; the next change of rows takes it away.
+  const [capped, setCapped] = useState<string | null>(null);
+  const rowsInput =
+    (key: "batchTopRows" | "batchBottomRows", caption: string) => (event: Event) => {
+      const area = event.currentTarget as HTMLTextAreaElement;
+      const cut = capRows(area.value);
+      setCapped(cut ? cappedRowsMessage(caption, cut.total) : null);
+      update({ [key]: cut ? cut.text : area.value });
+    };
   return (
     <section
       class={drop.over ? "form-section batch-section drop-over" : "form-section batch-section"}
@@ -51,17 +62,22 @@ export function BatchPanel({
           <span>Top text rows</span>
           <textarea
             value={textOf(settings.batchTopRows)}
-            onInput={(event) => update({ batchTopRows: event.currentTarget.value })}
+            onInput={rowsInput("batchTopRows", "Top text rows")}
           />
         </label>
         <label class="field">
           <span>Bottom text rows</span>
           <textarea
             value={textOf(settings.batchBottomRows)}
-            onInput={(event) => update({ batchBottomRows: event.currentTarget.value })}
+            onInput={rowsInput("batchBottomRows", "Bottom text rows")}
           />
         </label>
       </div>
+      {capped && (
+        <p class="batch-fill-message" role="status">
+          {capped}
+        </p>
+      )}
       <div class="batch-actions">
         <button
           type="button"

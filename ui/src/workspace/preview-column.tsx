@@ -7,6 +7,7 @@ import {
   proportionsChange,
 } from "../render/print-band";
 import { numberOr, type LabelSettings, type MediaProfile } from "../settings";
+import { tooLargeText } from "./print-limits";
 import { QrWarning } from "./qr-check/qr-warning";
 
 interface PreviewColumnProps {
@@ -22,11 +23,6 @@ interface PreviewColumnProps {
 function inches(value: unknown): string {
   const n = numberOr(value, NaN);
   return Number.isFinite(n) ? n.toFixed(2) : String(value);
-}
-
-/** Said in place of the preview when the label's raster cannot be drawn. */
-export function tooLargeText(label: LabelSettings): string {
-  return `The label is too large to draw: ${canvasWidthDots(label)} x ${canvasHeightDots(label)} dots.`;
 }
 
 function StatCard({ caption, value }: { caption: string; value: string }) {

@@ -57,8 +57,12 @@ export interface DerivedWorkspace {
   mediaProfile: MediaProfile | undefined;
 }
 
-export function deriveWorkspace(settings: LabelSettings, rawBatchIndex: number): DerivedWorkspace {
-  const labels = batchLabels(settings.batchTopRows, settings.batchBottomRows);
+/** `labels` may be given when the caller has them from the same row texts already. */
+export function deriveWorkspace(
+  settings: LabelSettings,
+  rawBatchIndex: number,
+  labels: BatchLabel[] = batchLabels(settings.batchTopRows, settings.batchBottomRows),
+): DerivedWorkspace {
   const clampedIndex = clampBatchIndex(rawBatchIndex, labels.length);
   const shown = labels.length > 0 ? withBatchPair(settings, labels[clampedIndex]) : settings;
   return {

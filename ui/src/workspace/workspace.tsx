@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { invokeCommand } from "../bridge";
 import {
+  batchLabels,
   batchResumeLabel,
   defaultSettings,
   withBatchResume,
@@ -93,9 +94,16 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
   // Read synchronously so a second click in the same frame cannot start an overlapping action.
   const busyRef = useRef(false);
 
+  // The pairs are cut from the row texts only when those change, not on every edit elsewhere: the
+  // rows can run to megabytes.
+  const { batchTopRows, batchBottomRows } = settings;
+  const pairs = useMemo(
+    () => batchLabels(batchTopRows, batchBottomRows),
+    [batchTopRows, batchBottomRows],
+  );
   const derived = useMemo(
-    () => deriveWorkspace(settings, rawBatchIndex),
-    [settings, rawBatchIndex],
+    () => deriveWorkspace(settings, rawBatchIndex, pairs),
+    [settings, rawBatchIndex, pairs],
   );
   const { labels, clampedIndex, displayedLabel, mediaProfile } = derived;
   const resumeFrom = batchResumeLabel(settings, labels.length);
