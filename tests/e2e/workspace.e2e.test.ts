@@ -224,7 +224,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
       await page.click("Batch");
       await page.fill("Top text rows", "a\nb\nc");
       await page.click("Print All Loaded");
-      const status = await statusIs(page, /^Batch print failed: /);
+      const status = await statusIs(page, /^Batch print failed at label 2 of 3 \(1 sent\): /);
       expect(status).toContain(`127.0.0.1:${printer.port}`);
       await new Promise((resolve) => setTimeout(resolve, 200));
       expect(printer.closed()).toHaveLength(1);

@@ -134,11 +134,14 @@ TEST_F(WindowsFilesTest, FailuresCarryTheSystemsDescription) {
   EXPECT_EQ(read(root_ / "plain"), "not a folder");
 }
 
-TEST_F(WindowsFilesTest, TextThatIsNotUtf8IsRefused) {
-  write(target(), "a=\xFF\n");
+// What an older Windows editor wrote: read as Windows-1252, every value kept.
+TEST_F(WindowsFilesTest, TextThatIsNotUtf8IsReadAsWindows1252) {
+  write(target(), "a=Caf\xE9\n");
   FilesAt files(places());
-  EXPECT_EQ(loadConfig(files, kId).error,
-            "Could not read " + displayPath(target()) + ": stream did not contain valid UTF-8");
+  const LoadOutcome load = loadConfig(files, kId);
+  ASSERT_TRUE(load.ok) << load.error;
+  EXPECT_TRUE(load.readAsWindows1252);
+  EXPECT_EQ(load.text, "a=Caf\xC3\xA9\n");
 }
 
 TEST_F(WindowsFilesTest, AnUnreadableFileIsKeptBeforeTheFirstSave) {
