@@ -44,6 +44,7 @@ using lindra::bench::Reference;
 using lindra::bench::Region;
 using lindra::bench::requestStop;
 using lindra::bench::RunningProgram;
+using lindra::bench::RunsDirectory;
 using lindra::bench::samePicture;
 using lindra::bench::Screen;
 using lindra::bench::tail;
@@ -304,16 +305,8 @@ int run(int argc, char** argv) {
         "usage: keystroke-bench [--rounds N] [--keys N] [--pace MS] [--burst N] [--burst-gap MS] "
         "[--frames DIR] [--place PATH=FILE]... NAME[@X,Y...]=COMMAND...");
 
-  char pattern[] = "/tmp/lindra-keys-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) fail("mkdtemp failed");
-  const fs::path base = pattern;
-  struct Cleanup {
-    fs::path dir;
-    ~Cleanup() {
-      std::error_code ignored;
-      fs::remove_all(dir, ignored);
-    }
-  } cleanup{base};
+  const RunsDirectory runs("lindra-keys");
+  const fs::path& base = runs.path();
 
   std::vector<KeyedProgram> programs;
   programs.reserve(specs.size());

@@ -53,6 +53,27 @@ inline void failIfStopped() {
   if (stopRequested != 0) fail("stopped");
 }
 
+// A fresh directory for one benchmark's runs, removed with everything in it
+// when the benchmark ends.
+class RunsDirectory {
+ public:
+  explicit RunsDirectory(const std::string& name) {
+    std::string pattern = "/tmp/" + name + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp failed");
+    path_ = pattern;
+  }
+  RunsDirectory(const RunsDirectory&) = delete;
+  RunsDirectory& operator=(const RunsDirectory&) = delete;
+  ~RunsDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
 struct Region {
   int x = 0, y = 0, width = kScreenWidth, height = kScreenHeight;
 };

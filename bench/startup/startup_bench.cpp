@@ -70,6 +70,7 @@ using lindra::bench::Reference;
 using lindra::bench::Region;
 using lindra::bench::requestStop;
 using lindra::bench::RunningProgram;
+using lindra::bench::RunsDirectory;
 using lindra::bench::samePicture;
 using lindra::bench::Screen;
 using lindra::bench::tail;
@@ -183,16 +184,8 @@ int run(int argc, char** argv) {
         "usage: startup-bench [--rounds N] [--only cold|warm] [--frames DIR] [--place PATH=FILE]... "
         "NAME=COMMAND...");
 
-  char pattern[] = "/tmp/lindra-startup-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) fail("mkdtemp failed");
-  const fs::path base = pattern;
-  struct Cleanup {
-    fs::path dir;
-    ~Cleanup() {
-      std::error_code ignored;
-      fs::remove_all(dir, ignored);
-    }
-  } cleanup{base};
+  const RunsDirectory runs("lindra-startup");
+  const fs::path& base = runs.path();
 
   std::vector<Program> programs;
   programs.reserve(specs.size());
