@@ -27,8 +27,11 @@ namespace {
 
 using Stage = LinkFailure::Stage;
 
-// A reset or abort by the peer, as a write or a read reports it.
-bool isClosedByPeer(int code) { return code == EPIPE || code == ECONNRESET || code == ECONNABORTED; }
+// A reset or abort by the peer, as a write, a read or the shutdown of the
+// sending side reports it (a connection the peer reset is no longer connected).
+bool isClosedByPeer(int code) {
+  return code == EPIPE || code == ECONNRESET || code == ECONNABORTED || code == ENOTCONN;
+}
 
 StreamFailure streamFailure(int code) {
   if (code == EAGAIN || code == EWOULDBLOCK) return {StreamFailure::Kind::TimedOut, osError(code)};

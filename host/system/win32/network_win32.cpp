@@ -27,9 +27,10 @@ namespace {
 using Stage = LinkFailure::Stage;
 using win32::osError;
 
-// A reset or abort by the peer, as a write or a read reports it.
+// A reset or abort by the peer, as a write, a read or the shutdown of the
+// sending side reports it (a connection the peer reset is no longer connected).
 bool isClosedByPeer(int code) {
-  return code == WSAECONNRESET || code == WSAECONNABORTED || code == WSAENETRESET;
+  return code == WSAECONNRESET || code == WSAECONNABORTED || code == WSAENETRESET || code == WSAENOTCONN;
 }
 
 StreamFailure streamFailure(int code) {
