@@ -97,7 +97,7 @@ async function runAction(
 export async function testConnection(context: ActionContext, settings: LabelSettings) {
   const { invoke, setStatus } = context;
   await runAction(context, "Connection failed: ", async () => {
-    setStatus(`Testing ${settings.printerIp}:${settings.printerPort}...`);
+    setStatus(`Testing ${printerAddress(settings)}...`);
     const ok = await invoke("test_connection", {
       ip: settings.printerIp,
       port: Number(settings.printerPort),

@@ -13,6 +13,7 @@ import { sameValue } from "../settings/safe-record";
 import {
   printAllLoaded,
   printDisplayed,
+  printerAddress,
   testConnection,
   type ActionContext,
   type BatchControl,
@@ -197,7 +198,7 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
           </div>
           <div class="connection-pill">
             <span class="pulse" />
-            {`${settings.printerIp}:${settings.printerPort}`}
+            {printerAddress(settings)}
           </div>
         </header>
         <main class="content-grid">
