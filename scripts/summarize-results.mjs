@@ -8,6 +8,8 @@ const [dir, ...failedStages] = process.argv.slice(2);
 let passed = 0;
 let failed = 0;
 let skipped = 0;
+/** Names of the failed tests, printed above the closing line so a run's tail says what failed. */
+const failures = [];
 
 /**
  * Totals from the first `<tag ...>` of an XML report: CTest's JUnit file carries them on its
@@ -26,6 +28,12 @@ function readXmlTotals(path, tag) {
   passed += attr("tests") - bad - skip;
   failed += bad;
   skipped += skip;
+  for (const testcase of xml.matchAll(/<testcase\b([^>]*?)(?:\/>|>([\s\S]*?)<\/testcase>)/g)) {
+    if (!/<(failure|error)\b/.test(testcase[2] ?? "")) continue;
+    const name = /\bname="([^"]*)"/.exec(testcase[1])?.[1] ?? "?";
+    const suite = /\bclassname="([^"]*)"/.exec(testcase[1])?.[1];
+    failures.push(`${path.split("/").pop()}: ${suite ? `${suite}.` : ""}${name}`);
+  }
 }
 
 /** @param {string} path */
@@ -39,13 +47,31 @@ function readVitest(path) {
   passed += report.numPassedTests ?? 0;
   failed += report.numFailedTests ?? 0;
   skipped += (report.numPendingTests ?? 0) + (report.numTodoTests ?? 0);
+  for (const file of report.testResults ?? []) {
+    const name = String(file.name ?? "")
+      .split("/")
+      .pop();
+    for (const test of file.assertionResults ?? []) {
+      if (test.status === "failed") failures.push(`${name}: ${test.fullName ?? test.title}`);
+    }
+    // A file that failed before any test ran (an import or hook error).
+    if (
+      file.status === "failed" &&
+      !(file.assertionResults ?? []).some((t) => t.status === "failed")
+    ) {
+      failures.push(`${name}: ${String(file.message ?? "failed").split("\n")[0]}`);
+    }
+  }
 }
 
 /** @param {string} path */
 function readFuzz(path) {
   for (const line of readFileSync(path, "utf8").split("\n")) {
     if (line.startsWith("PASS ")) passed += 1;
-    if (line.startsWith("FAIL ")) failed += 1;
+    if (line.startsWith("FAIL ")) {
+      failed += 1;
+      failures.push(`fuzz: ${line.slice(5)}`);
+    }
   }
 }
 
@@ -72,6 +98,7 @@ for (const [file, read] of readers) {
 }
 // A stage that failed without reporting a failed test (a crash, a build
 // error) still counts as one failure.
+for (const failure of failures) console.log(`failed: ${failure}`);
 for (const stage of failedStages) {
   console.log(`stage failed: ${stage}`);
 }
