@@ -294,10 +294,19 @@ describe.runIf(standinAvailable())("a FIFO in place of config.properties", () =>
         `Could not load config.properties: Could not read ${settingsFile}: not a regular file`,
       );
       await page.usePrinter(printer.port);
+      // Each edit's autosave fails too, and its status may come after the printer's answer.
+      await page.recordStatuses();
+      const shown = (text: string) =>
+        waitUntil(`status ${text}`, page.statusesSeen, (seen) => seen.includes(text), 15000);
       await page.click("Test Connection");
-      await statusIs(page, `Connection OK: 127.0.0.1:${printer.port}`);
+      await shown(`Connection OK: 127.0.0.1:${printer.port}`);
       await page.click("Print Displayed");
-      await statusIs(page, `Print data sent to 127.0.0.1:${printer.port} (${LABEL_BYTES} bytes)`);
+      await shown(`Print data sent to 127.0.0.1:${printer.port} (${LABEL_BYTES} bytes)`);
+      await waitUntil(
+        "the printer took the label",
+        async () => printer.closed(),
+        (closed) => closed.some((c) => c.bytes === LABEL_BYTES),
+      );
       expect(existsSync(settingsFile)).toBe(true);
     } finally {
       await lindra.stop();

@@ -36,6 +36,24 @@ export function workspacePage(session: WebDriverSession) {
   return {
     // The page may still be starting: no status bar yet reads as an empty status.
     status: () => run<string>("return document.querySelector('.status-bar')?.textContent ?? ''"),
+    /**
+     * From now on keeps every status text the page shows, in order: a later action's status (an
+     * autosave's answer) can replace an earlier one before a probe of `status` sees it.
+     */
+    recordStatuses: () =>
+      run<void>(
+        `const seen = (window.__lindraStatuses = []);
+         const note = () => {
+           const text = document.querySelector(".status-bar")?.textContent ?? "";
+           if (seen[seen.length - 1] !== text) seen.push(text);
+         };
+         note();
+         new MutationObserver(note).observe(document.body, {
+           subtree: true, childList: true, characterData: true,
+         });`,
+      ),
+    /** The status texts shown since `recordStatuses`, oldest first. */
+    statusesSeen: () => run<string[]>("return window.__lindraStatuses ?? []"),
     pill: () => run<string>("return document.querySelector('.connection-pill')?.textContent ?? ''"),
     /** Picks the entry shown as `option` in the list under a caption. */
     select: (caption: string, option: string) =>
