@@ -9,7 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
 import { lindraBinary, startLindra, type RunningLindra } from "./rig/lindra";
 import { workspacePage, type WorkspacePage } from "./rig/page";
-import { stopProcess, waitForLine } from "./rig/processes";
+import { stopProcess } from "./rig/processes";
 import { waitUntil } from "./rig/wait";
 import { hasDesktopTools, windowsTitled, xtool } from "./rig/x11";
 
@@ -47,8 +47,19 @@ describe.runIf(canDrag)("a file dropped from a file manager", () => {
       env: { ...process.env, DISPLAY: display },
       stdio: ["ignore", "pipe", "pipe"],
     });
+    // What the drag source says ("ready", "begun", "accepted", "dropped"), kept from the start:
+    // on a busy machine each step waits for the one before instead of for a fixed time.
+    let said = "";
+    source.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString("utf8")));
+    const sourceSaid = (line: string, timeoutMs = 20000) =>
+      waitUntil(
+        `drag source: ${line}`,
+        () => said.split("\n"),
+        (lines) => lines.includes(line),
+        timeoutMs,
+      );
     try {
-      await waitForLine(source.stdout!, /^ready$/m, 10000, "drag source");
+      await sourceSaid("ready");
       const move = (x: number, y: number) =>
         xtool(display, "xdotool", ["mousemove", String(Math.round(x)), String(Math.round(y))]);
       await move(1440, 130);
@@ -57,10 +68,13 @@ describe.runIf(canDrag)("a file dropped from a file manager", () => {
       for (let i = 1; i <= 20; i += 1) {
         await move(1440 + ((target.x - 1440) * i) / 20, 130 + ((target.y - 130) * i) / 20);
         await new Promise((resolve) => setTimeout(resolve, 30));
+        if (i === 3) await sourceSaid("begun");
       }
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      // A last small move so the program answers the drag's final position.
+      await move(target.x + 1, target.y);
+      await sourceSaid("accepted");
       await xtool(display, "xdotool", ["mouseup", "1"]);
-      await waitForLine(source.stdout!, /^dropped$/m, 10000, "drop");
+      await sourceSaid("dropped");
     } finally {
       await stopProcess(source);
     }

@@ -13,15 +13,35 @@ void onDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, g
   gtk_selection_data_set_uris(data, const_cast<gchar**>(uris));
 }
 
-void onDragEnd(GtkWidget*, GdkDragContext*, gpointer) {
-  std::puts("dropped");
+void say(const char* line) {
+  std::puts(line);
   std::fflush(stdout);
+}
+
+// The target's answer to the drag's position: the test releases the button only once the
+// program under it has said it takes the drop, however slowly it answers.
+void onActionChanged(GdkDragContext*, GdkDragAction action, gpointer) {
+  if (action != 0) say("accepted");
+}
+
+void onDragBegin(GtkWidget*, GdkDragContext* context, gpointer) {
+  g_signal_connect(context, "action-changed", G_CALLBACK(onActionChanged), nullptr);
+  say("begun");
+}
+
+gboolean onDragFailed(GtkWidget*, GdkDragContext*, GtkDragResult result, gpointer) {
+  std::printf("failed %d\n", static_cast<int>(result));
+  std::fflush(stdout);
+  return FALSE;
+}
+
+void onDragEnd(GtkWidget*, GdkDragContext*, gpointer) {
+  say("dropped");
   gtk_main_quit();
 }
 
 gboolean onMapped(GtkWidget*, GdkEvent*, gpointer) {
-  std::puts("ready");
-  std::fflush(stdout);
+  say("ready");
   return FALSE;
 }
 
@@ -42,6 +62,8 @@ int main(int argc, char** argv) {
   GtkTargetEntry target{const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_source_set(box, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY);
   g_signal_connect(box, "drag-data-get", G_CALLBACK(onDragDataGet), argv[1]);
+  g_signal_connect(box, "drag-begin", G_CALLBACK(onDragBegin), nullptr);
+  g_signal_connect(box, "drag-failed", G_CALLBACK(onDragFailed), nullptr);
   g_signal_connect(box, "drag-end", G_CALLBACK(onDragEnd), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(onMapped), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

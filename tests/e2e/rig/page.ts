@@ -25,14 +25,21 @@ export function workspacePage(session: WebDriverSession) {
       );
     await waitUntil(`field ${caption}`, typed, (found) => found);
   };
-  /** Clicks the button whose trimmed text is `text` (a section in the sidebar, an action). */
-  const click = (text: string) =>
-    run<void>(
-      `const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
-       if (!b) throw new Error("no button " + arguments[0]);
-       b.click();`,
-      text,
-    );
+  /**
+   * Clicks the button whose trimmed text is `text` (a section in the sidebar, an action). Just
+   * after start the page may not have built its buttons yet: it waits for the button for up to 15 s.
+   */
+  const click = async (text: string) => {
+    const clicked = () =>
+      run<boolean>(
+        `const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
+         if (!b) return false;
+         b.click();
+         return true;`,
+        text,
+      );
+    await waitUntil(`button ${text}`, clicked, (found) => found);
+  };
   return {
     // The page may still be starting: no status bar yet reads as an empty status.
     status: () => run<string>("return document.querySelector('.status-bar')?.textContent ?? ''"),
