@@ -51,6 +51,14 @@ class RunDirs {
   fs::path of(const std::string& mode, const Program& program) {
     return mode == "warm" ? warm(program) : cold();
   }
+  // A program's first run in a mode also makes its warm directories, once: later runs keep what
+  // the runs before them wrote.
+  fs::path first(const std::string& mode, const Program& program) {
+    if (mode != "warm") return cold();
+    fs::path dirs = warm(program);
+    makeRunDirs(dirs, placed_);
+    return dirs;
+  }
 
  private:
   fs::path base_;
@@ -58,16 +66,13 @@ class RunDirs {
   int coldCount_ = 0;
 };
 
-std::string key(const std::string& mode, const Program& program) { return mode + " " + program.name; }
-
-// The finished frame of every program in every mode (key: mode + program).
+// The finished frame of every program in every mode (key: figureKey).
 std::map<std::string, Reference> takeReferences(Screen& screen, const XServer& xserver, RunDirs& runDirs,
                                                 const StartupOptions& options) {
   std::map<std::string, Reference> references;
   for (const auto& mode : options.modes) {
     for (const auto& program : options.programs) {
-      const fs::path dirs = runDirs.of(mode, program);
-      makeRunDirs(dirs, options.placed);
+      const fs::path dirs = runDirs.first(mode, program);
       // A warm start needs what a first run leaves behind; the second run gives its finished frame.
       if (mode == "warm") finishedFrame(screen, program, dirs, xserver.display());
       const Pixels finished = finishedFrame(screen, program, dirs, xserver.display());
@@ -80,7 +85,7 @@ std::map<std::string, Reference> takeReferences(Screen& screen, const XServer& x
       if (mode == "cold") fs::remove_all(dirs);
       std::fprintf(stderr, "%s %s: preview area %dx%d at (%d, %d)\n", mode.c_str(), program.name.c_str(),
                    area.width, area.height, area.x, area.y);
-      references[key(mode, program)] = std::move(reference);
+      references[figureKey(mode, program.name)] = std::move(reference);
     }
   }
   return references;
@@ -103,10 +108,10 @@ std::map<std::string, RoundTimes> runRounds(Screen& screen, const XServer& xserv
         if (options.frames)
           failedFrame = *options.frames /
                         (program->name + "-" + mode + "-failed-" + std::to_string(round + 1) + ".ppm");
-        const auto ms = timedStart(screen, *program, references.at(key(mode, *program)), dirs,
+        const auto ms = timedStart(screen, *program, references.at(figureKey(mode, program->name)), dirs,
                                    xserver.display(), failedFrame);
         if (mode == "cold") fs::remove_all(dirs);
-        times[key(mode, *program)].push_back(ms);
+        times[figureKey(mode, program->name)].push_back(ms);
         std::fprintf(stderr, "round %d %s %-10s %7.1f ms\n", round + 1, mode.c_str(), program->name.c_str(),
                      ms.value_or(-1));
       }

@@ -10,10 +10,12 @@ namespace {
 const RoundTimes& timesOf(const StartupFigures& figures, const std::string& mode,
                           const std::string& program) {
   static const RoundTimes none;
-  const auto found = figures.times.find(mode + " " + program);
+  const auto found = figures.times.find(figureKey(mode, program));
   return found == figures.times.end() ? none : found->second;
 }
 }  // namespace
+
+std::string figureKey(const std::string& mode, const std::string& program) { return mode + " " + program; }
 
 void printStartupReport(std::FILE* out, const StartupFigures& figures) {
   const std::string& reference = figures.programs.back();

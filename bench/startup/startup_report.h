@@ -17,8 +17,10 @@ struct StartupFigures {
   std::string loadBefore, loadAfter;
   std::vector<std::string> modes;
   std::vector<std::string> programs;        // as named; the last is the reference
-  std::map<std::string, RoundTimes> times;  // key: mode + " " + program
+  std::map<std::string, RoundTimes> times;  // key: figureKey(mode, program)
 };
+
+std::string figureKey(const std::string& mode, const std::string& program);
 
 void printStartupReport(std::FILE* out, const StartupFigures& figures);
 

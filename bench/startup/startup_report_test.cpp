@@ -29,10 +29,10 @@ TEST(StartupReport, GivesMediansAndRatiosToTheLastProgramRoundByRound) {
   figures.loadAfter = "2.00 1.40 1.00";
   figures.modes = {"cold", "warm"};
   figures.programs = {"lindra", "floor"};
-  figures.times["cold lindra"] = {600, std::nullopt, 500};
-  figures.times["cold floor"] = {400, 380, 250};
-  figures.times["warm lindra"] = {std::nullopt, std::nullopt, std::nullopt};
-  figures.times["warm floor"] = {300, 310, 320};
+  figures.times[figureKey("cold", "lindra")] = {600, std::nullopt, 500};
+  figures.times[figureKey("cold", "floor")] = {400, 380, 250};
+  figures.times[figureKey("warm", "lindra")] = {std::nullopt, std::nullopt, std::nullopt};
+  figures.times[figureKey("warm", "floor")] = {300, 310, 320};
   EXPECT_EQ(reportOf(figures),
             "Start-up, exec -> finished preview on screen, 3 interleaved rounds\n"
             "load average before: 1.50 1.20 0.90, after: 2.00 1.40 1.00\n"
@@ -50,8 +50,8 @@ TEST(StartupReport, ShowsDashesWhenNoRoundHasBothTheProgramAndTheReferenceDone) 
   figures.loadBefore = figures.loadAfter = "0.00 0.00 0.00";
   figures.modes = {"warm"};
   figures.programs = {"lindra", "floor"};
-  figures.times["warm lindra"] = {500, std::nullopt};
-  figures.times["warm floor"] = {std::nullopt, 400};
+  figures.times[figureKey("warm", "lindra")] = {500, std::nullopt};
+  figures.times[figureKey("warm", "floor")] = {std::nullopt, 400};
   const std::string report = reportOf(figures);
   EXPECT_NE(report.find("\nwarm  lindra              -        -        -       1\n"), std::string::npos)
       << report;
