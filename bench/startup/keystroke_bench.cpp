@@ -14,47 +14,29 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "screen_runs.h"
+#include "bench_basics.h"
+#include "frame_match.h"
+#include "program_runs.h"
+#include "x_screen.h"
 
+namespace lindra::bench {
 namespace {
 
-namespace fs = std::filesystem;
-using lindra::bench::cut;
-using lindra::bench::fail;
-using lindra::bench::failIfStopped;
-using lindra::bench::inkArea;
-using lindra::bench::kScreenHeight;
-using lindra::bench::kScreenWidth;
-using lindra::bench::loadAverage;
-using lindra::bench::makeRunDirs;
-using lindra::bench::median;
-using lindra::bench::nowMs;
-using lindra::bench::parseProgram;
-using lindra::bench::Pixels;
-using lindra::bench::placeFile;
-using lindra::bench::Program;
-using lindra::bench::Reference;
-using lindra::bench::Region;
-using lindra::bench::requestStop;
-using lindra::bench::RunningProgram;
-using lindra::bench::RunsDirectory;
-using lindra::bench::samePicture;
-using lindra::bench::Screen;
-using lindra::bench::tail;
-using lindra::bench::writePpm;
-using lindra::bench::XServer;
-
-constexpr double kStartTimeoutMs = 120000;  // the label stands still on the screen within this
-constexpr double kStillForMs = 1000;        // a still label: no change for this long
-constexpr double kKeyTimeoutMs = 5000;      // a key that shows nothing within this is counted lost
-constexpr double kBurstQuietMs = 1500;      // a burst has landed once nothing changed for this long
+// The label stands still on the screen within 120 s; still: no change for 1 s.
+constexpr StillLabelWait kStart{.timeoutMs = 120000, .stillForMs = 1000, .pollMs = 50};
+constexpr double kKeyTimeoutMs = 5000;  // a key that shows nothing within this is counted lost
+constexpr double kBurstQuietMs = 1500;  // a burst has landed once nothing changed for this long
 
 struct Point {
   int x = 0, y = 0;
@@ -72,6 +54,7 @@ struct Options {
   int burst = 40;
   double burstGapMs = 5;
   std::optional<fs::path> frames;  // where to write the screen before and after the keys
+  std::vector<PlacedFile> placed;
 };
 
 void sleepMs(double ms) {
@@ -119,40 +102,6 @@ class Input {
   Display* dpy_ = nullptr;
 };
 
-// Waits until the program's label has stood still on the screen (a caret may blink elsewhere);
-// gives that frame.
-Pixels stillFrame(Screen& screen, RunningProgram& run, const std::string& name, const fs::path& dirs) {
-  auto hasInk = [](const Pixels& p) { return std::find(p.begin(), p.end(), 0u) != p.end(); };
-  const double start = nowMs();
-  double stillSince = start;
-  bool haveArea = false;
-  Region area;
-  Pixels label;
-  for (;;) {
-    failIfStopped();
-    if (nowMs() - start > kStartTimeoutMs)
-      fail(name + " never showed a still label; its output:\n" + tail(dirs / "output.log"));
-    if (run.exited()) fail(name + " ended at start; its output:\n" + tail(dirs / "output.log"));
-    screen.waitForDamage(50);
-    Pixels frame = screen.grab({});
-    if (!hasInk(frame)) {
-      haveArea = false;
-      continue;
-    }
-    const Region now = inkArea(frame);
-    Pixels part = cut(frame, now);
-    if (haveArea && area.x == now.x && area.y == now.y && area.width == now.width &&
-        area.height == now.height && samePicture(part, label)) {
-      if (nowMs() - stillSince >= kStillForMs) return frame;
-      continue;
-    }
-    area = now;
-    haveArea = true;
-    label = std::move(part);
-    stillSince = nowMs();
-  }
-}
-
 // Waits until the area has not changed for `quietMs`; gives the time of its last change (or
 // `since` when it did not change), counting a change from `from` (or from the area as it is now).
 double lastChange(Screen& screen, const Region& area, double since, double quietMs,
@@ -198,7 +147,7 @@ struct RoundResult {
 RoundResult runRound(Screen& screen, Input& input, const KeyedProgram& keyed, const fs::path& dirs,
                      const std::string& display, const Options& options) {
   RunningProgram run(keyed.program, dirs, display);
-  const Pixels finished = stillFrame(screen, run, keyed.program.name, dirs);
+  const Pixels finished = waitForStillLabel(screen, run, keyed.program.name, dirs, kStart);
   const Region area = inkArea(finished);
   for (const Point& at : keyed.clicks) {
     input.click(at);
@@ -239,7 +188,7 @@ RoundResult runRound(Screen& screen, Input& input, const KeyedProgram& keyed, co
   return result;
 }
 
-KeyedProgram parseKeyedProgram(const std::string& spec, const fs::path& base) {
+KeyedProgram parseKeyedProgram(const std::string& spec) {
   const auto equals = spec.find('=');
   if (equals == std::string::npos) fail("expected NAME[@X,Y...]=COMMAND, got " + spec);
   std::string head = spec.substr(0, equals);
@@ -251,7 +200,7 @@ KeyedProgram parseKeyedProgram(const std::string& spec, const fs::path& base) {
     if (std::sscanf(point.c_str(), "%d,%d", &x, &y) != 2) fail("a click is X,Y, not " + point);
     keyed.clicks.insert(keyed.clicks.begin(), Point{x, y});
   }
-  keyed.program = parseProgram(head + spec.substr(equals), base);
+  keyed.program = parseProgram(head + spec.substr(equals));
   return keyed;
 }
 
@@ -267,50 +216,47 @@ const KeyedProgram& referenceOf(const KeyedProgram& program, const std::vector<K
   return all.back();
 }
 
-double numberArg(const char* text, const std::string& option) {
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || value < 0) fail(option + " takes a number, not " + text);
-  return value;
-}
-
-int run(int argc, char** argv) {
+Options parseOptions(const std::vector<std::string>& args, std::vector<KeyedProgram>& programs) {
   Options options;
-  std::vector<std::string> specs;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--rounds" && hasValue) {
-      options.rounds = std::max(1, static_cast<int>(numberArg(argv[++i], arg)));
-    } else if (arg == "--keys" && hasValue) {
-      options.keys = std::max(2, static_cast<int>(numberArg(argv[++i], arg)));
-    } else if (arg == "--pace" && hasValue) {
-      options.paceMs = numberArg(argv[++i], arg);
-    } else if (arg == "--burst" && hasValue) {
-      options.burst = std::max(1, static_cast<int>(numberArg(argv[++i], arg)));
-    } else if (arg == "--burst-gap" && hasValue) {
-      options.burstGapMs = numberArg(argv[++i], arg);
-    } else if (arg == "--place" && hasValue) {
-      placeFile(argv[++i]);
-    } else if (arg == "--frames" && hasValue) {
-      options.frames = argv[++i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&]() -> const char* {
+      if (i + 1 == args.size()) fail(arg + " needs a value");
+      return args[++i].c_str();
+    };
+    if (arg == "--rounds") {
+      options.rounds = countArg(value(), arg, 1);
+    } else if (arg == "--keys") {
+      options.keys = countArg(value(), arg, 2);
+    } else if (arg == "--pace") {
+      options.paceMs = numberArg(value(), arg);
+    } else if (arg == "--burst") {
+      options.burst = countArg(value(), arg, 1);
+    } else if (arg == "--burst-gap") {
+      options.burstGapMs = numberArg(value(), arg);
+    } else if (arg == "--place") {
+      options.placed.push_back(parsePlacedFile(value()));
+    } else if (arg == "--frames") {
+      options.frames = value();
     } else if (arg.rfind("--", 0) == 0) {
       fail("unknown option " + arg);
     } else {
-      specs.push_back(arg);
+      programs.push_back(parseKeyedProgram(arg));
     }
   }
-  if (specs.empty())
+  if (programs.empty())
     fail(
         "usage: keystroke-bench [--rounds N] [--keys N] [--pace MS] [--burst N] [--burst-gap MS] "
         "[--frames DIR] [--place PATH=FILE]... NAME[@X,Y...]=COMMAND...");
+  return options;
+}
 
+int run(const std::vector<std::string>& args) {
+  std::vector<KeyedProgram> programs;
+  const Options options = parseOptions(args, programs);
   const RunsDirectory runs("lindra-keys");
   const fs::path& base = runs.path();
-
-  std::vector<KeyedProgram> programs;
-  programs.reserve(specs.size());
-  for (const auto& spec : specs) programs.push_back(parseKeyedProgram(spec, base));
+  for (auto& keyed : programs) runFromCopy(keyed.program, base);
 
   XServer xserver;
   Screen screen(xserver.display());
@@ -327,7 +273,7 @@ int run(int argc, char** argv) {
     if (round % 2 == 1) std::reverse(order.begin(), order.end());
     for (const KeyedProgram* keyed : order) {
       const fs::path dirs = base / ("run-" + std::to_string(runCount++));
-      makeRunDirs(dirs);
+      makeRunDirs(dirs, options.placed);
       const RoundResult result = runRound(screen, input, *keyed, dirs, xserver.display(), options);
       fs::remove_all(dirs);
       const std::string& name = keyed->program.name;
@@ -361,15 +307,8 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
+}  // namespace lindra::bench
 
 int main(int argc, char** argv) {
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGINT, requestStop);
-  signal(SIGTERM, requestStop);
-  try {
-    return run(argc, argv);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "keystroke-bench: %s\n", error.what());
-    return 1;
-  }
+  return lindra::bench::benchMain("keystroke-bench", argc, argv, lindra::bench::run);
 }
