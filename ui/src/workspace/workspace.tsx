@@ -112,8 +112,8 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
     settings,
     clampedIndex,
     onLoaded: (loaded, index) => {
-      // A file that holds the record already on display (the usual start) keeps it, so the page
-      // and the preview are not built a second time.
+      // A late answer that holds the record already on display (the defaults, untouched) keeps
+      // it, so the page and the preview are not built a second time.
       setSettings((current) => (sameValue(current, loaded) ? current : loaded));
       setBatchIndex(index);
     },
