@@ -54,13 +54,13 @@ describe("loadStartupSettings", () => {
       }),
     });
     const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
-    expect(outcome?.settings).toEqual(
+    expect(outcome.settings).toEqual(
       normalizeSettings({ printerIp: "10.0.0.7", topText: { text: "Caf\u00e9" } }),
     );
-    expect(outcome?.status).toBe(
+    expect(outcome.status).toBe(
       "Loaded settings from config.properties (read as Windows-1252: the file is not UTF-8)",
     );
-    expect(outcome?.armAutosave).toBe(true);
+    expect(outcome.armAutosave).toBe(true);
   });
 
   it.each([
@@ -74,7 +74,7 @@ describe("loadStartupSettings", () => {
   ])("names where a batch stopped when the file holds %s", async (file, status) => {
     const host = fakeHost({ load: async () => file });
     const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
-    expect(outcome?.status).toBe(status);
+    expect(outcome.status).toBe(status);
   });
 
   it.each([
@@ -85,7 +85,7 @@ describe("loadStartupSettings", () => {
   ])("reads the raw batch index from %s", async (_name, file, raw) => {
     const host = fakeHost({ load: async () => file });
     const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
-    expect(outcome?.rawBatchIndex).toBe(raw);
+    expect(outcome.rawBatchIndex).toBe(raw);
   });
 
   it.each([[null], [""]])(
@@ -97,16 +97,16 @@ describe("loadStartupSettings", () => {
         save: () => new Promise((resolve) => (answerSave = () => resolve("/cfg"))),
       });
       const stored = { printerIp: "127.0.0.2", batchIndex: 3, topText: { fontSizePt: 20 } };
-      const onRecord = vi.fn();
+      let ended = false;
       const pending = loadStartupSettings({
         invoke: host.invoke,
         readStorage: () => JSON.stringify(stored),
-        onRecord,
-      });
+      }).finally(() => (ended = true));
       await vi.waitFor(() => expect(host.saved()).toHaveLength(1));
       const migrated = normalizeSettings(stored);
-      // The record shows at once; the status waits for the save's answer.
-      expect(onRecord).toHaveBeenCalledWith(migrated, 3);
+      // The outcome waits for the save's answer.
+      await Promise.resolve();
+      expect(ended).toBe(false);
       expect(host.saved()[0]).toBe(serializeSettings(migrated));
       expect(host.saved()[0]).toContain("batchIndex=3\n");
       answerSave();
@@ -165,34 +165,11 @@ describe("loadStartupSettings", () => {
       invoke: host.invoke,
       readStorage: () => '{"qrSize":150}',
     });
-    expect(outcome?.settings.qrSize).toBe(150);
-    expect(outcome?.status).toBe(
+    expect(outcome.settings.qrSize).toBe(150);
+    expect(outcome.status).toBe(
       "Could not load config.properties: Could not write /x/config.properties: denied",
     );
-    expect(outcome?.armAutosave).toBe(false);
-  });
-
-  it("applies nothing when torn down before an answer", async () => {
-    let active = true;
-    const onRecord = vi.fn();
-    const host = fakeHost({
-      load: async () => {
-        active = false;
-        return FILE_WITH_BATCH_5;
-      },
-    });
-    const deps = { invoke: host.invoke, readStorage: () => null, isActive: () => active, onRecord };
-    expect(await loadStartupSettings(deps)).toBeNull();
-    expect(onRecord).not.toHaveBeenCalled();
-
-    active = true;
-    const failing = fakeHost({
-      load: async () => {
-        active = false;
-        throw "late failure";
-      },
-    });
-    expect(await loadStartupSettings({ ...deps, invoke: failing.invoke })).toBeNull();
+    expect(outcome.armAutosave).toBe(false);
   });
 });
 
@@ -241,7 +218,7 @@ describe("createAutosave", () => {
   it("writes the clamped batch index into the saved copy only", async () => {
     vi.useRealTimers();
     const host = fakeHost({ load: async () => FILE_WITH_BATCH_5 });
-    const outcome = (await loadStartupSettings({ invoke: host.invoke, readStorage: () => null }))!;
+    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
     vi.useFakeTimers();
     const autosave = createAutosave({ invoke: host.invoke, setStatus: vi.fn() });
     const pairs = batchLabels(outcome.settings.batchTopRows, outcome.settings.batchBottomRows);

@@ -44,10 +44,6 @@ export interface StartupDeps {
   invoke: InvokeCommand;
   /** One read of the web storage entry; may return null or throw when storage is unavailable. */
   readStorage: () => string | null | undefined;
-  /** False once the workspace is torn down; from then on nothing is applied. */
-  isActive?: () => boolean;
-  /** Called as soon as a loaded or moved record is known, before the move's save has answered. */
-  onRecord?: (settings: LabelSettings, rawBatchIndex: number) => void;
 }
 
 export interface StartupOutcome {
@@ -81,21 +77,18 @@ function readLegacyRecord(readStorage: () => string | null | undefined): LabelSe
 }
 
 /**
- * Runs the start-up load once. Resolves to what the workspace should show, or to null when the
- * workspace was torn down while a command was in flight (then nothing is to be applied).
+ * Runs the start-up load once. Resolves to what the workspace should show; never rejects (a failed
+ * load is an outcome with its status).
  */
-export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOutcome | null> {
-  const isActive = deps.isActive ?? (() => true);
+export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOutcome> {
   let settings = defaultSettings();
   let rawBatchIndex = 0;
   const show = (record: LabelSettings) => {
     settings = record;
     rawBatchIndex = batchIndexOf(record.batchIndex);
-    deps.onRecord?.(settings, rawBatchIndex);
   };
   try {
     const answer = await deps.invoke("load_config");
-    if (!isActive()) return null;
     if (typeof answer === "string" && answer !== "") {
       show(normalizeSettings(parseSettings(answer)));
       return { settings, rawBatchIndex, status: loadedStatus(settings), armAutosave: true };
@@ -113,10 +106,8 @@ export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOut
     }
     show(legacy);
     await deps.invoke("save_config", { contents: serializeSettings(legacy) });
-    if (!isActive()) return null;
     return { settings, rawBatchIndex, status: STATUS_MIGRATED, armAutosave: true };
   } catch (error) {
-    if (!isActive()) return null;
     // A record already moved from storage stays on display.
     return { settings, rawBatchIndex, status: loadFailedStatus(error), armAutosave: false };
   }

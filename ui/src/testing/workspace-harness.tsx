@@ -3,10 +3,11 @@
 import { render } from "preact";
 import { expect, vi } from "vitest";
 import { page } from "vitest/browser";
+import { invokeCommand } from "../bridge";
 import { renderLabel } from "../render";
 import { defaultSettings, normalizeSettings, type LabelSettings } from "../settings";
 import { parseSettings, serializeSettings } from "../settings/properties";
-import type { StartupLoad } from "../workspace/startup-load";
+import { beginStartupLoad, SETTINGS_WAIT_MS } from "../workspace/startup-load";
 import { Workspace } from "../workspace/workspace";
 
 export interface RecordedCall {
@@ -77,21 +78,33 @@ export function unmountWorkspace() {
   delete window.hostBridge;
 }
 
-/** Mounts the workspace with `bridge` injected as window.hostBridge, as the host does. */
+export interface MountOptions {
+  /** The web view storage the start-up load reads an older record from; none unless given. */
+  storage?: Pick<Storage, "getItem"> | null;
+  /** How long the first render waits for the settings; short to put the page up before the answer. */
+  settingsWaitMs?: number;
+}
+
+/**
+ * Mounts the workspace as the program starts it, with `bridge` injected as window.hostBridge: the
+ * settings load goes through the bridge and the page is built once it has ended or the wait is
+ * over. Gives that load.
+ */
 export async function mountWorkspace(
   bridge: RecordingBridge,
-  storage: Pick<Storage, "getItem"> | null = null,
-  startup?: StartupLoad,
+  { storage = null, settingsWaitMs = SETTINGS_WAIT_MS }: MountOptions = {},
 ) {
   unmountWorkspace();
   await page.viewport(1220, 780);
   window.hostBridge = { invoke: bridge.invoke };
+  const startup = await beginStartupLoad(invokeCommand, storage, settingsWaitMs);
   container = document.createElement("div");
   document.body.append(container);
-  render(<Workspace storage={storage} startup={startup} />, container);
-  await vi.waitFor(() => expect(bridge.callsOf("load_config")).toHaveLength(1));
+  render(<Workspace startup={startup} />, container);
+  // The page's effects run after its first paint; the close handler is set up by one of them.
+  await vi.waitFor(() => expect(window.lindraBeforeClose).toBeDefined());
   await settle(5);
-  return container;
+  return startup;
 }
 
 /** Lets promises and Preact's deferred renders run. */

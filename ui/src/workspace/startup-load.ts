@@ -1,5 +1,5 @@
 // The settings load that starts before the page is built, so the first frame already shows the
-// user's own label (not the defaults, replaced a moment later).
+// user's own label (not the defaults, replaced a moment later). The page is always built from it.
 import {
   LEGACY_STORAGE_KEY,
   loadStartupSettings,
@@ -7,9 +7,17 @@ import {
   type StartupOutcome,
 } from "../settings";
 
+/**
+ * How long the first render waits for the settings before it shows the defaults. The host answers
+ * at once, also with a failure; only a large file takes long to read and take in (15 MB: seconds),
+ * and the user's own label is what should appear then, not the defaults first. The limit is for a
+ * host that does not answer at all.
+ */
+export const SETTINGS_WAIT_MS = 15_000;
+
 export interface StartupLoad {
   /** The load, begun before the first render. */
-  pending: Promise<StartupOutcome | null>;
+  pending: Promise<StartupOutcome>;
   /** Its outcome when it had ended before the first render: the page starts from it. */
   ended?: StartupOutcome;
 }
@@ -26,7 +34,7 @@ export function pageStorage(): Pick<Storage, "getItem"> | null {
 /**
  * Starts the load and waits for it at most `waitMs`. A host that answers later (a slow disk, a
  * stuck command) still gets the page on the screen: it then starts from the defaults, and the
- * answer is applied when it comes.
+ * answer is applied when it comes. Never rejects: a failed load is an outcome with its status.
  */
 export async function beginStartupLoad(
   invoke: InvokeCommand,
@@ -43,5 +51,5 @@ export async function beginStartupLoad(
   });
   const ended = await Promise.race([pending, late]);
   clearTimeout(timer);
-  return { pending, ended: ended ?? undefined };
+  return { pending, ended };
 }

@@ -19,7 +19,6 @@ import {
   text,
   unmountWorkspace,
 } from "../testing/workspace-harness";
-import { beginStartupLoad } from "./startup-load";
 
 afterEach(unmountWorkspace);
 
@@ -34,7 +33,7 @@ const saveNote = () => text(".sidebar-footer");
 describe("start-up load", () => {
   test("first start without file or storage keeps the defaults, says Ready and writes them", async () => {
     const bridge = new RecordingBridge();
-    await mountWorkspace(bridge, storageWith(null));
+    await mountWorkspace(bridge, { storage: storageWith(null) });
     expect(statusText()).toBe("Ready");
     expect(saves(bridge)).toHaveLength(0);
     await vi.waitFor(() => expect(saves(bridge)).toHaveLength(1));
@@ -47,7 +46,7 @@ describe("start-up load", () => {
       s.topPrefix = "T-";
     });
     const bridge = new RecordingBridge({ load_config: () => file });
-    await mountWorkspace(bridge, storageWith('{"printerIp":"10.9.9.9"}'));
+    await mountWorkspace(bridge, { storage: storageWith('{"printerIp":"10.9.9.9"}') });
     expect(statusText()).toBe("Loaded settings from config.properties");
     expect(text(".connection-pill")).toBe("127.0.0.1:9100");
     await vi.waitFor(() => expect(saves(bridge)).toHaveLength(1));
@@ -57,12 +56,15 @@ describe("start-up load", () => {
   test.each([
     ["holds the record on display draws the preview once", () => {}, 1],
     ["differs draws the preview again", (s: LabelSettings) => (s.topText.text = "LOADED"), 2],
-  ])("a settings file that %s", async (_case, change, draws) => {
+  ])("a settings file that comes after the page is up and %s", async (_case, change, draws) => {
     const widthSet = vi.spyOn(HTMLCanvasElement.prototype, "width", "set");
     try {
-      const bridge = new RecordingBridge({ load_config: () => fileWith(change) });
-      await mountWorkspace(bridge, storageWith(null));
-      expect(statusText()).toBe("Loaded settings from config.properties");
+      const answer = deferred();
+      const bridge = new RecordingBridge({ load_config: () => answer.promise });
+      await mountWorkspace(bridge, { storage: storageWith(null), settingsWaitMs: 20 });
+      answer.resolve(fileWith(change));
+      await vi.waitFor(() => expect(statusText()).toBe("Loaded settings from config.properties"));
+      await settle();
       expect(widthSet).toHaveBeenCalledTimes(draws);
     } finally {
       widthSet.mockRestore();
@@ -75,7 +77,7 @@ describe("start-up load", () => {
   ])("with %s the storage record is moved into the file", async (_case, answer) => {
     const bridge = new RecordingBridge({ load_config: () => answer });
     const stored = { printerIp: "127.0.0.2", topText: { text: "OLD" }, batchIndex: 1 };
-    await mountWorkspace(bridge, storageWith(JSON.stringify(stored)));
+    await mountWorkspace(bridge, { storage: storageWith(JSON.stringify(stored)) });
     expect(statusText()).toBe("Moved settings from WebView localStorage to config.properties");
     expect(text(".connection-pill")).toBe("127.0.0.2:9100");
     const moved = { ...defaultSettings(), printerIp: "127.0.0.2", batchIndex: 1 };
@@ -91,7 +93,7 @@ describe("start-up load", () => {
     ["empty", ""],
   ])("a storage entry that is %s is passed over", async (_case, stored) => {
     const bridge = new RecordingBridge();
-    await mountWorkspace(bridge, storageWith(stored));
+    await mountWorkspace(bridge, { storage: storageWith(stored) });
     expect(statusText()).toBe("Ready");
     expect(saves(bridge)).toHaveLength(0);
     await vi.waitFor(() => expect(saves(bridge)).toHaveLength(1));
@@ -104,7 +106,7 @@ describe("start-up load", () => {
         throw "Could not write /x/config.properties: Permission denied";
       },
     });
-    await mountWorkspace(bridge, storageWith('{"printerIp":"127.0.0.3"}'));
+    await mountWorkspace(bridge, { storage: storageWith('{"printerIp":"127.0.0.3"}') });
     expect(statusText()).toBe(
       "Could not load config.properties: Could not write /x/config.properties: Permission denied",
     );
@@ -117,7 +119,7 @@ describe("start-up load", () => {
         throw "Could not read /x/config.properties: stream did not contain valid UTF-8";
       },
     });
-    await mountWorkspace(bridge, storageWith('{"printerIp":"127.0.0.4"}'));
+    await mountWorkspace(bridge, { storage: storageWith('{"printerIp":"127.0.0.4"}') });
     expect(statusText()).toBe(
       "Could not load config.properties: Could not read /x/config.properties: stream did not contain valid UTF-8",
     );
@@ -158,7 +160,7 @@ describe("start-up load", () => {
   test("edits made before the load has answered are not saved before it", async () => {
     const answer = deferred();
     const bridge = new RecordingBridge({ load_config: () => answer.promise });
-    await mountWorkspace(bridge);
+    await mountWorkspace(bridge, { settingsWaitMs: 20 });
     await setValue(control("Printer IP"), "127.0.0.6");
     await sleep(300);
     expect(saves(bridge)).toHaveLength(0);
@@ -168,8 +170,6 @@ describe("start-up load", () => {
 });
 
 describe("a load begun before the page", () => {
-  const invokeOf = (bridge: RecordingBridge) => (command: string, args?: Record<string, unknown>) =>
-    bridge.invoke(command, args ?? {});
   const UNREADABLE = "Could not read /x/config.properties: stream did not contain valid UTF-8";
 
   test.each([
@@ -193,9 +193,8 @@ describe("a load begun before the page", () => {
     const widthSet = vi.spyOn(HTMLCanvasElement.prototype, "width", "set");
     try {
       const bridge = new RecordingBridge({ load_config: c.load });
-      const startup = await beginStartupLoad(invokeOf(bridge), storageWith(null), 1000);
+      const startup = await mountWorkspace(bridge, { storage: storageWith(null) });
       expect(startup.ended?.status).toBe(c.status);
-      await mountWorkspace(bridge, storageWith(null), startup);
       // Drawn once, from the outcome: the defaults never reach the screen.
       expect(widthSet).toHaveBeenCalledTimes(1);
       expect(statusText()).toBe(c.status);
@@ -212,9 +211,11 @@ describe("a load begun before the page", () => {
   test("that ends after the wait: the page starts from the defaults and shows the file when it comes", async () => {
     const answer = deferred();
     const bridge = new RecordingBridge({ load_config: () => answer.promise });
-    const startup = await beginStartupLoad(invokeOf(bridge), storageWith(null), 20);
+    const startup = await mountWorkspace(bridge, {
+      storage: storageWith(null),
+      settingsWaitMs: 20,
+    });
     expect(startup.ended).toBeUndefined();
-    await mountWorkspace(bridge, storageWith(null), startup);
     expect(text(".connection-pill")).toBe(`${defaultSettings().printerIp}:9100`);
     // The defaults on display are not saved over the file before its answer.
     await sleep(300);

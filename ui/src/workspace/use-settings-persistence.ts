@@ -2,25 +2,18 @@
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { onWindowClose } from "../bridge";
 import { batchLabels, clampBatchIndex, type LabelSettings } from "../settings";
-import {
-  createAutosave,
-  LEGACY_STORAGE_KEY,
-  loadStartupSettings,
-  type Autosave,
-  type InvokeCommand,
-} from "../settings/persistence";
+import { createAutosave, type Autosave, type InvokeCommand } from "../settings/persistence";
 import type { Invoke } from "./actions";
-import { pageStorage, type StartupLoad } from "./startup-load";
+import type { StartupLoad } from "./startup-load";
 
 interface PersistenceOptions {
   invoke: Invoke;
-  /** The web view storage; `undefined` means the page's own localStorage. */
-  storage: Pick<Storage, "getItem"> | null | undefined;
   settings: LabelSettings;
   clampedIndex: number;
+  /** Shows a load that ended after the first render. */
   onLoaded: (settings: LabelSettings, rawBatchIndex: number) => void;
-  /** A load begun before the page was built; without one the workspace loads when it appears. */
-  startup?: StartupLoad;
+  /** The settings load begun before the page was built. */
+  startup: StartupLoad;
   /**
    * Called when the window closes, before the last save: gives the record to save (a batch that
    * was printing is stopped, and where it stopped is kept).
@@ -38,10 +31,10 @@ interface PersistenceOptions {
 export type SaveState = "saved" | "failed" | "unsaved";
 
 /**
- * Loads the settings once when the workspace appears (or takes a load begun before it) and saves
- * them 150 ms after each change once the load has ended. After a failed load the autosave stays
- * off (so a file that could not be read is not replaced by the defaults) until the user's first
- * edit; `markEdited` reports edits.
+ * Takes the start-up load begun before the page and saves the settings 150 ms after each change
+ * once that load has ended. After a failed load the autosave stays off (so a file that could not
+ * be read is not replaced by the defaults) until the user's first edit; `markEdited` reports
+ * edits.
  */
 export function useSettingsPersistence(options: PersistenceOptions) {
   const { settings, clampedIndex } = options;
@@ -68,30 +61,19 @@ export function useSettingsPersistence(options: PersistenceOptions) {
       saver.update(toSave, latest.current.clampedIndex);
       return saver.flush();
     });
-    const startup = latest.current.startup;
-    const storage = () =>
-      latest.current.storage === undefined ? pageStorage() : latest.current.storage;
-    const load =
-      startup?.pending ??
-      loadStartupSettings({
-        invoke,
-        readStorage: () => storage()?.getItem(LEGACY_STORAGE_KEY),
-        isActive: () => active,
-        onRecord: (record, rawIndex) => latest.current.onLoaded(record, rawIndex),
-      });
-    void load.then((outcome) => {
-      if (!outcome || !active) return;
-      // An early load that ended after the first render is shown now; one that ended before it
-      // was the page's starting state.
-      if (startup && !startup.ended)
-        latest.current.onLoaded(outcome.settings, outcome.rawBatchIndex);
+    const { startup } = latest.current;
+    void startup.pending.then((outcome) => {
+      if (!active) return;
+      // A load that ended after the first render is shown now; one that ended before it was the
+      // page's starting state.
+      if (!startup.ended) latest.current.onLoaded(outcome.settings, outcome.rawBatchIndex);
       loadEnded.current = true;
       latest.current.setStatus(outcome.status);
       if (!outcome.armAutosave) {
         setSaveState("unsaved");
         return;
       }
-      if (startup?.ended) {
+      if (startup.ended) {
         // The page started from this outcome, and what it shows now may already hold an edit.
         saver.update(latest.current.settings, latest.current.clampedIndex);
       } else {

@@ -70,16 +70,14 @@ export interface WorkspaceProps {
   /** How host commands are called; the injected bridge unless a test supplies its own. */
   invoke?: Invoke;
   /**
-   * The web view storage read once at start-up for an older settings record; a `startup` load
-   * has read the page's own storage already, and then this is not read.
+   * The settings load begun before the page (see beginStartupLoad); the page starts from its
+   * outcome when it had ended, and from the defaults until it ends otherwise.
    */
-  storage?: Pick<Storage, "getItem"> | null;
-  /** The settings load begun before the page; the page starts from its outcome if it has one. */
-  startup?: StartupLoad;
+  startup: StartupLoad;
 }
 
-export function Workspace({ invoke = invokeCommand, storage, startup }: WorkspaceProps) {
-  const ended = startup?.ended;
+export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
+  const { ended } = startup;
   const [settings, setSettings] = useState<LabelSettings>(
     () => ended?.settings ?? defaultSettings(),
   );
@@ -111,12 +109,11 @@ export function Workspace({ invoke = invokeCommand, storage, startup }: Workspac
 
   const { markEdited, saveState } = useSettingsPersistence({
     invoke,
-    storage,
     settings,
     clampedIndex,
     onLoaded: (loaded, index) => {
-      // A file that holds the record already on display (the usual start) keeps it, so the page
-      // and the preview are not built a second time.
+      // A late answer that holds the record already on display (the defaults, untouched) keeps
+      // it, so the page and the preview are not built a second time.
       setSettings((current) => (sameValue(current, loaded) ? current : loaded));
       setBatchIndex(index);
     },
