@@ -9,6 +9,7 @@ let passed = 0;
 let failed = 0;
 let skipped = 0;
 /** Names of the failed tests, printed above the closing line so a run's tail says what failed. */
+/** @type {string[]} */
 const failures = [];
 
 /**
@@ -57,7 +58,9 @@ function readVitest(path) {
     // A file that failed before any test ran (an import or hook error).
     if (
       file.status === "failed" &&
-      !(file.assertionResults ?? []).some((t) => t.status === "failed")
+      !(file.assertionResults ?? []).some(
+        (/** @type {{ status: string }} */ t) => t.status === "failed",
+      )
     ) {
       failures.push(`${name}: ${String(file.message ?? "failed").split("\n")[0]}`);
     }
