@@ -83,6 +83,8 @@ export interface MountOptions {
   storage?: Pick<Storage, "getItem"> | null;
   /** How long the first render waits for the settings; short to put the page up before the answer. */
   settingsWaitMs?: number;
+  /** Runs right after the first render, before the page's effects: what its first frame shows. */
+  firstFrame?: () => void;
 }
 
 /**
@@ -92,7 +94,7 @@ export interface MountOptions {
  */
 export async function mountWorkspace(
   bridge: RecordingBridge,
-  { storage = null, settingsWaitMs = SETTINGS_WAIT_MS }: MountOptions = {},
+  { storage = null, settingsWaitMs = SETTINGS_WAIT_MS, firstFrame }: MountOptions = {},
 ) {
   unmountWorkspace();
   await page.viewport(1220, 780);
@@ -101,6 +103,7 @@ export async function mountWorkspace(
   container = document.createElement("div");
   document.body.append(container);
   render(<Workspace startup={startup} />, container);
+  firstFrame?.();
   // The page's effects run after its first paint; the close handler is set up by one of them.
   await vi.waitFor(() => expect(window.lindraBeforeClose).toBeDefined());
   await settle(5);

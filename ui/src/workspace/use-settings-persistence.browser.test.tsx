@@ -119,10 +119,16 @@ describe("start-up load", () => {
         throw "Could not read /x/config.properties: stream did not contain valid UTF-8";
       },
     });
-    await mountWorkspace(bridge, { storage: storageWith('{"printerIp":"127.0.0.4"}') });
+    let firstNote = "";
+    await mountWorkspace(bridge, {
+      storage: storageWith('{"printerIp":"127.0.0.4"}'),
+      firstFrame: () => (firstNote = saveNote()),
+    });
     expect(statusText()).toBe(
       "Could not load config.properties: Could not read /x/config.properties: stream did not contain valid UTF-8",
     );
+    // Not even the first frame claims the file holds what is shown.
+    expect(firstNote).toBe("Settings not saved: config.properties could not be loaded");
     // The storage is not consulted after a failed read of the file.
     expect(text(".connection-pill")).not.toContain("127.0.0.4");
     expect(saveNote()).toBe("Settings not saved: config.properties could not be loaded");

@@ -42,7 +42,10 @@ export function useSettingsPersistence(options: PersistenceOptions) {
   latest.current = options;
   const autosave = useRef<Autosave | null>(null);
   const loadEnded = useRef(false);
-  const [saveState, setSaveState] = useState<SaveState>("saved");
+  // A load that failed before the first render is in that frame's note already.
+  const [saveState, setSaveState] = useState<SaveState>(() =>
+    options.startup.ended?.armAutosave === false ? "unsaved" : "saved",
+  );
 
   useEffect(() => {
     let active = true;
