@@ -86,7 +86,7 @@ finish() {
 
 rm -rf "$RESULTS" && mkdir -p "$RESULTS" || exit 1
 
-heading "Install what the tests need (${install[*]})"
+heading "What the tests need (${install[*]})"
 if ! "${install[@]}"; then
   # Without the tools there may be no Node.js for the summary either.
   echo "failed: $install_stage: ${install[*]}"
