@@ -84,7 +84,12 @@ finish() {
   exit "$status"
 }
 
-rm -rf "$RESULTS" && mkdir -p "$RESULTS" || exit 1
+if ! { rm -rf "$RESULTS" && mkdir -p "$RESULTS"; }; then
+  echo "failed: results folder: could not empty $RESULTS"
+  echo "stages: 1 failed (results folder)"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
 
 heading "What the tests need (${install[*]})"
 if ! "${install[@]}"; then
