@@ -17,7 +17,7 @@ RUN_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libsimdjson-dev nlohmann-json3-dev zlib1g-dev
   fonts-liberation2
 )
-# Testing (scripts/run-tests.sh): unit test and benchmark libraries, the
+# Testing (scripts/test.sh): unit test and benchmark libraries, the
 # fuzzing compiler, style checkers, the X server and browsers the tests drive,
 # and the validators of the installed desktop files.
 TEST_PACKAGES=(
