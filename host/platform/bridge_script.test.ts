@@ -7,7 +7,7 @@ import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 
 const source = readFileSync(
-  resolve(import.meta.dirname, "../../host/platform/bridge_script.js"),
+  resolve(import.meta.dirname, "bridge_script.js"),
   "utf8",
 );
 
