@@ -27,7 +27,7 @@ standin::PrinterStandin& printer() {
 void BM_TestConnection(benchmark::State& state) {
   const std::uint16_t port = printer().port();
   for (auto _ : state) {
-    CommandResult result = print::testConnection("127.0.0.1", port);
+    CommandResult result = print::testConnection(system::systemNetwork(), "127.0.0.1", port);
     if (!result.ok) state.SkipWithError(result.json.c_str());
   }
 }
@@ -37,7 +37,7 @@ void BM_SendStream(benchmark::State& state) {
   const std::uint16_t port = printer().port();
   const std::vector<std::uint8_t> stream(static_cast<std::size_t>(state.range(0)), 0x5a);
   for (auto _ : state) {
-    auto answer = print::sendToPrinter("127.0.0.1", port, stream);
+    auto answer = print::sendToPrinter(system::systemNetwork(), "127.0.0.1", port, stream);
     if (std::holds_alternative<std::string>(answer))
       state.SkipWithError(std::get<std::string>(answer).c_str());
   }

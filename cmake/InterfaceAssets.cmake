@@ -1,6 +1,13 @@
 # Builds the interface with Vite and embeds its three files, Brotli-compressed,
 # as a generated C++ source (target lindra_assets).
-set(LINDRA_UI_FILES index.html assets/index-D4C5p3Xr.js assets/index-0bPErWA9.css)
+# The script's and the stylesheet's names are fixed in one list that Vite
+# reads too; the host's tests get them as LINDRA_SCRIPT_ASSET and LINDRA_STYLE_ASSET.
+set(UI_ASSET_NAMES ${CMAKE_SOURCE_DIR}/ui/asset-names.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${UI_ASSET_NAMES})
+file(READ ${UI_ASSET_NAMES} asset_names)
+string(JSON LINDRA_SCRIPT_ASSET GET "${asset_names}" script)
+string(JSON LINDRA_STYLE_ASSET GET "${asset_names}" style)
+set(LINDRA_UI_FILES index.html ${LINDRA_SCRIPT_ASSET} ${LINDRA_STYLE_ASSET})
 
 if(LINDRA_BUILD_UI)
   set(UI_DIST_DIR ${CMAKE_BINARY_DIR}/ui-dist)
@@ -14,7 +21,7 @@ if(LINDRA_BUILD_UI)
     OUTPUT ${UI_OUTPUTS} ${UI_DIST_DIR}/THIRD-PARTY-NOTICES.txt
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${UI_DIST_DIR}
             -P ${CMAKE_SOURCE_DIR}/cmake/BuildUi.cmake
-    DEPENDS ${UI_SOURCES} ${CMAKE_SOURCE_DIR}/ui/index.html ${CMAKE_SOURCE_DIR}/ui/vite.config.ts
+    DEPENDS ${UI_SOURCES} ${CMAKE_SOURCE_DIR}/ui/index.html ${CMAKE_SOURCE_DIR}/ui/vite.config.ts ${UI_ASSET_NAMES}
             ${CMAKE_SOURCE_DIR}/ui/package.json ${CMAKE_SOURCE_DIR}/package-lock.json
             ${CMAKE_SOURCE_DIR}/cmake/BuildUi.cmake
     COMMENT "Building the interface with Vite"

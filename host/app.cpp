@@ -68,7 +68,7 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   services.graphics = launch.graphics;
 
   // One copy runs per settings file: a second start shows the running window.
-  const auto settingsFile = resolveSettingsPath(app.identifier);
+  const auto settingsFile = resolveSettingsPath(system::systemFiles(), app.identifier);
   if (const auto* path = std::get_if<std::filesystem::path>(&settingsFile)) {
     const platform::InstanceClaim claim = platform.claimInstance(*path);
     if (!claim.problem.empty())

@@ -114,31 +114,4 @@ SaveOutcome saveConfig(system::Files& files, const std::string& identifier, cons
   return {true, system::displayPath(path), std::move(backup)};
 }
 
-std::optional<fs::path> findProjectRoot(const fs::path& start) {
-  return findProjectRoot(system::systemFiles(), start);
-}
-
-std::variant<fs::path, std::string> resolveSettingsPath(const std::string& identifier) {
-  return resolveSettingsPath(system::systemFiles(), identifier);
-}
-
-LoadOutcome loadConfig(const std::string& identifier) {
-  return loadConfig(system::systemFiles(), identifier);
-}
-
-SaveOutcome saveConfig(const std::string& identifier, const std::string& contents) {
-  return saveConfig(system::systemFiles(), identifier, contents);
-}
-
-SettingsPlaces currentSettingsPlaces() { return system::systemFiles().places(); }
-
-std::optional<std::string> replaceFileContents(const fs::path& path, std::string_view contents,
-                                               bool ownerAccess) {
-  return system::systemFiles().replaceFile(path, contents, ownerAccess);
-}
-
-std::variant<fs::path, std::string> keepBackup(const fs::path& path) {
-  return system::systemFiles().keepBackup(path);
-}
-
 }  // namespace lindra

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "system/files.h"
@@ -43,23 +42,5 @@ struct SaveOutcome {
   std::optional<std::string> backup;  // when ok: where the unreadable file was kept
 };
 SaveOutcome saveConfig(system::Files& files, const std::string& identifier, const std::string& contents);
-
-// The same on this system's file layer.
-std::optional<std::filesystem::path> findProjectRoot(const std::filesystem::path& start);
-std::variant<std::filesystem::path, std::string> resolveSettingsPath(const std::string& identifier);
-LoadOutcome loadConfig(const std::string& identifier);
-SaveOutcome saveConfig(const std::string& identifier, const std::string& contents);
-SettingsPlaces currentSettingsPlaces();
-
-// Puts contents in place of the file's whole content in one step, so a crash
-// or a failed write leaves the old text or the new, never a mix. The file
-// keeps its permissions; with ownerAccess the owner may also read and write
-// it. Gives the system's description of a failure.
-std::optional<std::string> replaceFileContents(const std::filesystem::path& path, std::string_view contents,
-                                               bool ownerAccess = false);
-
-// Keeps the file at path under the first free name of "<name>.bak",
-// "<name>.bak2", … beside it (see system::Files::keepBackup).
-std::variant<std::filesystem::path, std::string> keepBackup(const std::filesystem::path& path);
 
 }  // namespace lindra

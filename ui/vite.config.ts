@@ -1,10 +1,12 @@
 import { defineConfig } from "vite";
 import preact from "@preact/preset-vite";
+import assetNames from "./asset-names.json" with { type: "json" };
 
-// The host embeds exactly three files under fixed names, so the bundle must
-// come out as one document, one script chunk and one stylesheet.
-export const SCRIPT_ASSET = "assets/index-D4C5p3Xr.js";
-export const STYLE_ASSET = "assets/index-0bPErWA9.css";
+// The host embeds exactly three files under fixed names (asset-names.json,
+// which the host's build reads too), so the bundle must come out as one
+// document, one script chunk and one stylesheet.
+const SCRIPT_ASSET = assetNames.script;
+const STYLE_ASSET = assetNames.style;
 
 export default defineConfig({
   plugins: [preact()],

@@ -17,7 +17,8 @@ export default defineConfig({
         test: {
           name: "unit",
           environment: "node",
-          include: ["**/*.test.ts", "**/*.test.tsx"],
+          // The host's page script is tested beside it, in host/platform/.
+          include: ["**/*.test.ts", "**/*.test.tsx", "../host/platform/*.test.ts"],
           exclude: ["**/*.browser.test.*", "node_modules/**", "dist/**"],
         },
       },

@@ -182,13 +182,4 @@ CommandResult testConnection(system::Network& network, std::string_view ip, std:
   return CommandResult::successText("Connection OK: " + address);
 }
 
-std::variant<PrintResult, std::string> sendToPrinter(std::string_view ip, std::uint16_t port,
-                                                     std::span<const std::uint8_t> stream) {
-  return sendToPrinter(system::systemNetwork(), ip, port, stream);
-}
-
-CommandResult testConnection(std::string_view ip, std::uint16_t port) {
-  return testConnection(system::systemNetwork(), ip, port);
-}
-
 }  // namespace lindra::print

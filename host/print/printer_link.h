@@ -49,9 +49,4 @@ std::variant<PrintResult, std::string> sendToPrinter(system::Network& network, s
 // "Connection OK: {ip}:{port}" or the link's message.
 CommandResult testConnection(system::Network& network, std::string_view ip, std::uint16_t port);
 
-// The same over this system's sockets.
-std::variant<PrintResult, std::string> sendToPrinter(std::string_view ip, std::uint16_t port,
-                                                     std::span<const std::uint8_t> stream);
-CommandResult testConnection(std::string_view ip, std::uint16_t port);
-
 }  // namespace lindra::print

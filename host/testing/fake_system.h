@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "system/backup_name.h"
 #include "system/files.h"
 #include "system/network.h"
 
@@ -52,9 +53,8 @@ class FakeFiles final : public system::Files {
     return std::nullopt;
   }
   std::variant<std::filesystem::path, std::string> keepBackup(const std::filesystem::path& path) override {
-    for (int n = 1; n <= 1000; ++n) {
-      std::filesystem::path backup = path.lexically_normal();
-      backup += n == 1 ? std::string(".bak") : ".bak" + std::to_string(n);
+    for (int n = 1; n <= system::kBackupNameCount; ++n) {
+      const std::filesystem::path backup = system::backupName(path.lexically_normal(), n);
       if (holdsEntry(backup)) continue;
       files_[backup] = files_[path.lexically_normal()];
       return backup;

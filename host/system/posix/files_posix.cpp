@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "os_error.h"
+#include "system/backup_name.h"
 #include "system/files.h"
 
 namespace lindra::system {
@@ -177,9 +178,8 @@ class PosixFiles final : public Files {
     const fs::path target = throughLink(path);
     struct stat original {};
     const bool known = ::stat(target.c_str(), &original) == 0;
-    for (int n = 1; n <= 1000; ++n) {
-      fs::path backup = target;
-      backup += n == 1 ? std::string(".bak") : ".bak" + std::to_string(n);
+    for (int n = 1; n <= kBackupNameCount; ++n) {
+      const fs::path backup = backupName(target, n);
       // Kept already (by a save that then failed): not kept twice.
       struct stat existing {};
       if (known && ::stat(backup.c_str(), &existing) == 0 && existing.st_dev == original.st_dev &&

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "system/backup_name.h"
 #include "system/files.h"
 #include "system/win32/win_text.h"
 
@@ -177,9 +178,8 @@ class WindowsFiles final : public Files {
   // A second link to the file where the volume allows it, else the file
   // itself moved there; never over an existing name.
   std::variant<fs::path, std::string> keepBackup(const fs::path& path) override {
-    for (int n = 1; n <= 1000; ++n) {
-      fs::path backup = path;
-      backup += n == 1 ? std::wstring(L".bak") : L".bak" + std::to_wstring(n);
+    for (int n = 1; n <= kBackupNameCount; ++n) {
+      const fs::path backup = backupName(path, n);
       if (attributesOf(backup)) continue;
       if (::CreateHardLinkW(backup.c_str(), path.c_str(), nullptr)) return backup;
       if (::MoveFileExW(path.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH)) return backup;

@@ -1,5 +1,7 @@
-// The platform-neutral host pieces: the origin rules of the navigation guard,
-// the call wire form, the application's identity and the icon.
+// The application's identity and icon, and how runApplication drives a
+// platform: its window, the running-copy claim, start-up failures and calls.
+#include "app.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,120 +13,15 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
-#include <variant>
 #include <vector>
 
-#include "app.h"
 #include "platform/call_intake.h"
-#include "platform/call_wire.h"
 #include "platform/origin.h"
 
 namespace lindra::platform {
 namespace {
-
-TEST(Origin, AllowsOnlyTheProgramsOwnDocumentsAndBlankFrames) {
-  const std::pair<const char*, bool> cases[] = {
-      {"lindra://app/index.html", true},
-      {"lindra://app/", true},
-      {"lindra://app", true},
-      {"lindra://app/assets/x.js?v=1#top", true},
-      {"LINDRA://APP/index.html", true},
-      {"about:blank", true},
-      {"about:srcdoc", true},
-      {"about:blank#x", true},
-      {"lindra://apple/index.html", false},
-      {"lindra://app.example/", false},
-      {"lindra://app:80/", false},
-      {"lindra://app@127.0.0.1/", false},
-      {"lindra://other/", false},
-      {"http://127.0.0.1/", false},
-      {"https://app/", false},
-      {"file:///etc/passwd", false},
-      {"about:blankx", false},
-      {"about:config", false},
-      {"data:text/html,hi", false},
-      {"javascript:alert(1)", false},
-      {"", false},
-  };
-  for (const auto& [uri, allowed] : cases) {
-    EXPECT_EQ(isAllowedNavigation(uri), allowed) << uri;
-  }
-  // Calls need the program's document itself, not a blank frame.
-  EXPECT_TRUE(isAppUri("lindra://app/index.html"));
-  EXPECT_FALSE(isAppUri("about:blank"));
-  EXPECT_EQ(appUri("index.html"), "lindra://app/index.html");
-}
-
-TEST(CallWire, SplitsTheCommandFromItsArguments) {
-  auto call = splitCall("\"test_connection\"\n{\"ip\":\"a\\nb\",\"port\":1}");
-  ASSERT_TRUE(call);
-  EXPECT_EQ(call->command, "test_connection");
-  EXPECT_EQ(call->argsJson, "{\"ip\":\"a\\nb\",\"port\":1}");
-
-  // Escapes in the name are decoded, so the name arrives as sent.
-  call = splitCall("\"load_config \\u00e9\"\n{}");
-  ASSERT_TRUE(call);
-  EXPECT_EQ(call->command, "load_config \xC3\xA9");
-
-  for (const char* malformed : {"", "test_connection", "\"test_connection\"", "test_connection\n{}", "42\n{}",
-                                "\"unterminated\n{}"}) {
-    EXPECT_FALSE(splitCall(malformed)) << malformed;
-  }
-}
-
-TEST(CallWire, PrefixesTheAnswerWithItsOutcome) {
-  EXPECT_EQ(encodeAnswer(CommandResult::successText("Connection OK: 127.0.0.1:9100")),
-            "1\"Connection OK: 127.0.0.1:9100\"");
-  EXPECT_EQ(encodeAnswer(CommandResult::success("null")), "1null");
-  EXPECT_EQ(encodeAnswer(CommandResult::failure("Command x not found")), "0\"Command x not found\"");
-}
-
-TEST(CallIntake, TakesOnlyTheBridgesOwnCallsAndReadsNoBodyItRefuses) {
-  const std::string foreign(kForeignCallerMessage);
-  const std::string malformed = "malformed command call";
-  const std::string type(kCallContentType);
-  struct Case {
-    const char* name;
-    std::optional<std::string> origin;
-    std::optional<std::string> contentType;
-    std::string body;
-    std::string refusal;  // empty: taken
-    bool bodyRead;
-  };
-  const Case cases[] = {
-      {"own origin", std::string("lindra://app"), type, "\"load_config\"\n{}", "", true},
-      {"no origin", std::nullopt, type, "\"load_config\"\n{}", "", true},
-      {"foreign origin", std::string("http://127.0.0.1:8080"), type, "\"load_config\"\n{}", foreign, false},
-      {"opaque origin", std::string("null"), type, "\"load_config\"\n{}", foreign, false},
-      {"look-alike origin", std::string("lindra://app.example"), type, "\"load_config\"\n{}", foreign, false},
-      {"no content type", std::string("lindra://app"), std::nullopt, "\"load_config\"\n{}", malformed, false},
-      {"plain text", std::string("lindra://app"), std::string("text/plain"), "\"load_config\"\n{}", malformed,
-       false},
-      {"not the wire form", std::string("lindra://app"), type, "load_config", malformed, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    bool bodyRead = false;
-    const CallRequest request{c.origin, c.contentType, "lindra://app/index.html"};
-    auto intake = intakeCall(request, [&] {
-      bodyRead = true;
-      return c.body;
-    });
-    EXPECT_EQ(bodyRead, c.bodyRead);
-    if (c.refusal.empty()) {
-      const auto* call = std::get_if<CommandCall>(&intake);
-      ASSERT_NE(call, nullptr);
-      EXPECT_EQ(call->command, "load_config");
-      EXPECT_EQ(call->argsJson(), "{}");
-      EXPECT_EQ(call->documentUri, "lindra://app/index.html");
-    } else {
-      const auto* refusal = std::get_if<std::string>(&intake);
-      ASSERT_NE(refusal, nullptr);
-      EXPECT_EQ(*refusal, c.refusal);
-    }
-  }
-}
 
 TEST(AppDescription, HasTheProgramsIdentityAndOneMainWindow) {
   const AppDescription app = describeApplication();

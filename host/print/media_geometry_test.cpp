@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "print_test_support.h"
+#include "testing/print_test_support.h"
 
 namespace lindra::print {
 namespace {

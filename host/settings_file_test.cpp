@@ -1,19 +1,14 @@
 #include "settings_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "testing/files_at.h"
+#include "testing/temp_tree.h"
 
 namespace lindra {
 namespace {
@@ -37,34 +32,9 @@ SaveOutcome saveAt(const SettingsPlaces& places, const std::string& id, const st
   return saveConfig(files, id, contents);
 }
 
-// A fresh directory tree per test, removed afterwards.
-class SettingsFileTest : public ::testing::Test {
+// A settings tree per test in a fresh temporary folder.
+class SettingsFileTest : public fakes::TempTreeTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lindra-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  fs::path dir(const fs::path& relative) {
-    fs::create_directories(root_ / relative);
-    return root_ / relative;
-  }
-  fs::path file(const fs::path& relative, const std::string& text) {
-    fs::create_directories((root_ / relative).parent_path());
-    std::ofstream(root_ / relative, std::ios::binary) << text;
-    return root_ / relative;
-  }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   // Places outside any development tree, with the per-user folder in the fixture.
   SettingsPlaces places() {
     SettingsPlaces p;
@@ -74,12 +44,6 @@ class SettingsFileTest : public ::testing::Test {
     return p;
   }
   fs::path userTarget() { return root_ / "home" / ".config" / kId / "config.properties"; }
-  std::size_t entriesIn(const fs::path& directory) {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
-  }
-
-  fs::path root_;
 };
 
 TEST_F(SettingsFileTest, FindsTheTreeRootHoldingBothEntries) {
@@ -94,11 +58,11 @@ TEST_F(SettingsFileTest, FindsTheTreeRootHoldingBothEntries) {
   fs::create_symlink(root_ / "nowhere", root_ / "dangling/host");  // unreadable metadata: missing
   dir("dangling/y");
 
-  EXPECT_EQ(findProjectRoot(root_ / "tree/a/b/c"), root_ / "tree");
-  EXPECT_EQ(findProjectRoot(root_ / "tree"), root_ / "tree");
-  EXPECT_EQ(findProjectRoot(root_ / "filehost/x"), root_ / "filehost");
-  EXPECT_EQ(findProjectRoot(root_ / "dangling/y"), std::nullopt);
-  EXPECT_EQ(findProjectRoot(root_ / "does/not/exist"), std::nullopt);
+  EXPECT_EQ(findProjectRoot(system::systemFiles(), root_ / "tree/a/b/c"), root_ / "tree");
+  EXPECT_EQ(findProjectRoot(system::systemFiles(), root_ / "tree"), root_ / "tree");
+  EXPECT_EQ(findProjectRoot(system::systemFiles(), root_ / "filehost/x"), root_ / "filehost");
+  EXPECT_EQ(findProjectRoot(system::systemFiles(), root_ / "dangling/y"), std::nullopt);
+  EXPECT_EQ(findProjectRoot(system::systemFiles(), root_ / "does/not/exist"), std::nullopt);
 }
 
 TEST_F(SettingsFileTest, ResolvesInOrderWorkingTreeThenExecutableTreeThenUserFolder) {
@@ -315,10 +279,6 @@ TEST_F(SettingsFileTest, BackupsNeverReplaceEachOther) {
   ASSERT_EQ(saveAt(places(), kId, "a=2\n").backup, userTarget().string() + ".bak2");
   EXPECT_EQ(read(userTarget().string() + ".bak"), "first \xFF");
   EXPECT_EQ(read(userTarget().string() + ".bak2"), "second \xFF");
-  // Kept once even when the save after keeping it failed and is tried again.
-  const fs::path kept = std::get<fs::path>(keepBackup(file("again/config.properties", "\xFF")));
-  EXPECT_EQ(std::get<fs::path>(keepBackup(root_ / "again" / "config.properties")), kept);
-  EXPECT_EQ(entriesIn(root_ / "again"), 2u);
 }
 
 TEST_F(SettingsFileTest, NothingIsWrittenWhenTheUnreadableFileCannotBeKept) {
@@ -344,104 +304,6 @@ TEST_F(SettingsFileTest, SaveWritesThroughALink) {
   ASSERT_TRUE(saveAt(places(), kId, "new").ok);
   EXPECT_TRUE(fs::is_symlink(userTarget()));
   EXPECT_EQ(read(real), "new");
-}
-
-TEST_F(SettingsFileTest, FailedWriteNamesThePathAndLeavesNoFile) {
-  file("plain", "x");
-  const auto error = replaceFileContents(root_ / "plain" / "config.properties", "a=1");
-  EXPECT_EQ(error, "Not a directory (os error 20)");
-  EXPECT_EQ(read(root_ / "plain"), "x");
-}
-
-// A saver killed at any moment leaves the old text or the new one, never a mix.
-TEST_F(SettingsFileTest, KilledSaverNeverLeavesAPartialFile) {
-  const fs::path target = dir("kill") / "config.properties";
-  const std::string first(200000, 'a');
-  const std::string second = std::string(150000, 'b') + "\n";
-  ASSERT_EQ(replaceFileContents(target, first), std::nullopt);
-
-  std::mt19937 random(20261214);
-  std::uniform_int_distribution<int> delayMicros(0, 4000);
-  for (int round = 0; round < 300; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0;; ++i) replaceFileContents(target, i % 2 == 0 ? second : first);
-    }
-    ::usleep(static_cast<useconds_t>(delayMicros(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const std::string now = read(target);
-    ASSERT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
-  }
-}
-
-// The process's own places: working directory, executable and XDG folders.
-class ProcessPlacesTest : public SettingsFileTest {
- protected:
-  void SetUp() override {
-    SettingsFileTest::SetUp();
-    saved_ = fs::current_path();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-      const char* value = std::getenv(name);
-      env_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-  }
-  void TearDown() override {
-    fs::current_path(saved_);
-    for (const auto& [name, value] : env_) {
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-    }
-    SettingsFileTest::TearDown();
-  }
-  fs::path saved_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> env_;
-};
-
-TEST_F(ProcessPlacesTest, UserFolderFollowsXdgThenHome) {
-  struct Case {
-    const char* xdg;
-    const char* home;
-    std::optional<fs::path> expected;
-  };
-  const Case cases[] = {
-      {"/xdg/config", "/home/u", fs::path("/xdg/config")},
-      {nullptr, "/home/u", fs::path("/home/u/.config")},
-      {"relative/config", "/home/u", fs::path("/home/u/.config")},
-      {"", "/home/u", fs::path("/home/u/.config")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-    if (c.xdg)
-      ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    ::setenv("HOME", c.home, 1);
-    EXPECT_EQ(currentSettingsPlaces().userConfigDir, c.expected);
-  }
-  const SettingsPlaces places = currentSettingsPlaces();
-  ASSERT_TRUE(places.executable.has_value());
-  EXPECT_EQ(places.executable->filename(), "lindra_host_tests");
-}
-
-TEST_F(ProcessPlacesTest, VanishedWorkingDirectoryIsReported) {
-  const fs::path gone = dir("gone");
-  fs::current_path(gone);
-  fs::remove(gone);
-  const LoadOutcome load = loadConfig(kId);
-  EXPECT_FALSE(load.ok);
-  EXPECT_EQ(load.error, "Could not locate config.properties: No such file or directory (os error 2)");
-}
-
-TEST_F(ProcessPlacesTest, WorkingDirectoryInsideATreeWins) {
-  file("tree/package.json", "{}");
-  dir("tree/host");
-  fs::current_path(dir("tree/ui/src"));
-  EXPECT_EQ(std::get<fs::path>(resolveSettingsPath(kId)), root_ / "tree/config.properties");
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "dispatch.h"
 #include "print/media_geometry.h"
 #include "print/raster_job.h"
-#include "print_test_support.h"
 #include "printer_standin.h"
+#include "testing/print_test_support.h"
 
 namespace lindra::print {
 namespace {

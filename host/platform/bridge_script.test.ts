@@ -6,10 +6,7 @@ import { resolve } from "node:path";
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 
-const source = readFileSync(
-  resolve(import.meta.dirname, "../../host/platform/bridge_script.js"),
-  "utf8",
-);
+const source = readFileSync(resolve(import.meta.dirname, "bridge_script.js"), "utf8");
 
 interface Sent {
   url: string;

@@ -19,10 +19,21 @@ std::string readBuiltFile(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The script's and the stylesheet's paths in the built interface, from the
+// one list the interface build names them by (ui/asset-names.json).
+const std::string kScript = LINDRA_SCRIPT_ASSET;
+const std::string kStyle = LINDRA_STYLE_ASSET;
+
+// The path with the dot before its extension written as the escape.
+std::string escapedDot(const std::string& path, const std::string& escape) {
+  const auto dot = path.rfind('.');
+  return path.substr(0, dot) + escape + path.substr(dot + 1);
+}
+
 struct Served {
-  const char* request;
-  const char* file;  // built file whose bytes are expected
-  const char* mime;
+  std::string request;
+  std::string file;  // built file whose bytes are expected
+  std::string mime;
 };
 
 class ServedFromTable : public testing::TestWithParam<Served> {};
@@ -36,21 +47,29 @@ TEST_P(ServedFromTable, AnswersWithTheFileAndItsType) {
   EXPECT_TRUE(asset.bytes == readBuiltFile(c.file)) << "bytes differ from " << c.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ServedFromTable,
-    testing::Values(Served{"/", "index.html", "text/html"}, Served{"", "index.html", "text/html"},
-                    Served{"/index.html", "index.html", "text/html"},
-                    Served{"index.html", "index.html", "text/html"},
-                    Served{"/index", "index.html", "text/html"},
-                    Served{"/assets/index-D4C5p3Xr.js", "assets/index-D4C5p3Xr.js", "text/javascript"},
-                    Served{"/assets/index-D4C5p3Xr.js/", "assets/index-D4C5p3Xr.js", "text/javascript"},
-                    Served{"/assets/index-0bPErWA9.css", "assets/index-0bPErWA9.css", "text/css"},
-                    Served{"/assets/index-0bPErWA9%2Ecss", "assets/index-0bPErWA9.css", "text/css"},
-                    Served{"/assets/index-0bPErWA9%2ecss", "assets/index-0bPErWA9.css", "text/css"},
-                    // Unknown paths get the document, typed by what was asked.
-                    Served{"/images/logo.png", "index.html", "text/html"},
-                    Served{"/assets/missing.js", "index.html", "text/javascript"},
-                    Served{"/%FF%FE", "index.html", "text/html"}));
+INSTANTIATE_TEST_SUITE_P(Paths, ServedFromTable,
+                         testing::Values(Served{"/", "index.html", "text/html"},
+                                         Served{"", "index.html", "text/html"},
+                                         Served{"/index.html", "index.html", "text/html"},
+                                         Served{"index.html", "index.html", "text/html"},
+                                         Served{"/index", "index.html", "text/html"},
+                                         Served{"/" + kScript, kScript, "text/javascript"},
+                                         Served{"/" + kScript + "/", kScript, "text/javascript"},
+                                         Served{"/" + kStyle, kStyle, "text/css"},
+                                         Served{"/" + escapedDot(kStyle, "%2E"), kStyle, "text/css"},
+                                         Served{"/" + escapedDot(kStyle, "%2e"), kStyle, "text/css"},
+                                         // Unknown paths get the document, typed by what was asked.
+                                         Served{"/images/logo.png", "index.html", "text/html"},
+                                         Served{"/assets/missing.js", "index.html", "text/javascript"},
+                                         Served{"/%FF%FE", "index.html", "text/html"}));
+
+// The document loads the script and the stylesheet by the names they are
+// embedded under.
+TEST(BuiltDocument, ReferencesTheScriptAndTheStylesheetByTheirEmbeddedNames) {
+  const std::string document = readBuiltFile("index.html");
+  EXPECT_NE(document.find("src=\"/" + kScript + "\""), std::string::npos) << document;
+  EXPECT_NE(document.find("href=\"/" + kStyle + "\""), std::string::npos) << document;
+}
 
 std::vector<unsigned char> compress(const std::string& text) {
   std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(text.size()) + 64);

@@ -52,12 +52,12 @@ std::string recorded(int k, std::size_t size) {
 TEST(WinsockLinkTest, TestsThenPrintsEveryByte) {
   const std::uint16_t port = standinPort("ACCEPT");
   REQUIRE_STANDIN(port);
-  const CommandResult test = testConnection("127.0.0.1", port);
+  const CommandResult test = testConnection(system::systemNetwork(), "127.0.0.1", port);
   EXPECT_EQ(test.json, json::quote("Connection OK: " + address(port)));
   EXPECT_EQ(recorded(1, 0), "") << "a connection test writes nothing";
 
   const auto stream = patternBytes(std::size_t{3} << 20);
-  auto answer = sendToPrinter("127.0.0.1", port, stream);
+  auto answer = sendToPrinter(system::systemNetwork(), "127.0.0.1", port, stream);
   ASSERT_TRUE(std::holds_alternative<PrintResult>(answer)) << std::get<std::string>(answer);
   const auto& result = std::get<PrintResult>(answer);
   EXPECT_EQ(result.target, address(port));
@@ -67,7 +67,7 @@ TEST(WinsockLinkTest, TestsThenPrintsEveryByte) {
   EXPECT_TRUE(bytes == std::string(stream.begin(), stream.end())) << "received " << bytes.size() << " bytes";
 
   // Names go through the resolver; "localhost" comes from the hosts file.
-  EXPECT_EQ(testConnection("localhost", port).json,
+  EXPECT_EQ(testConnection(system::systemNetwork(), "localhost", port).json,
             json::quote("Connection OK: localhost:" + std::to_string(port)));
 }
 
@@ -75,8 +75,8 @@ TEST(WinsockLinkTest, RefusedConnectionGivesTheSystemsDescription) {
   const std::uint16_t port = standinPort("REFUSE");
   REQUIRE_STANDIN(port);
   const std::string expected = "Could not connect to " + address(port) + ": " + system::win32::osError(10061);
-  EXPECT_EQ(testConnection("127.0.0.1", port).json, json::quote(expected));
-  auto print = sendToPrinter("127.0.0.1", port, patternBytes(100));
+  EXPECT_EQ(testConnection(system::systemNetwork(), "127.0.0.1", port).json, json::quote(expected));
+  auto print = sendToPrinter(system::systemNetwork(), "127.0.0.1", port, patternBytes(100));
   ASSERT_TRUE(std::holds_alternative<std::string>(print));
   EXPECT_EQ(std::get<std::string>(print), expected);
 }
@@ -84,7 +84,8 @@ TEST(WinsockLinkTest, RefusedConnectionGivesTheSystemsDescription) {
 TEST(WinsockLinkTest, ResetWhileSendingFailsThePrint) {
   const std::uint16_t port = standinPort("EARLY");
   REQUIRE_STANDIN(port);
-  auto answer = sendToPrinter("127.0.0.1", port, patternBytes(std::size_t{16} << 20));
+  auto answer =
+      sendToPrinter(system::systemNetwork(), "127.0.0.1", port, patternBytes(std::size_t{16} << 20));
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
   const std::string prefix =
       "Connected to " + address(port) +
@@ -94,7 +95,7 @@ TEST(WinsockLinkTest, ResetWhileSendingFailsThePrint) {
 
 TEST(WinsockLinkTest, HostTextWithNulByteIsNotResolved) {
   const std::string host("print\0er", 8);
-  EXPECT_EQ(testConnection(host, 9100).json,
+  EXPECT_EQ(testConnection(system::systemNetwork(), host, 9100).json,
             json::quote("Could not resolve " + host + ":9100: host text contains a nul byte"));
 }
 
@@ -160,7 +161,7 @@ TEST(WinsockLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
   const std::uint16_t port = standinPort("NEVER");
   REQUIRE_STANDIN(port);
   const auto started = std::chrono::steady_clock::now();
-  const CommandResult result = testConnection("127.0.0.1", port);
+  const CommandResult result = testConnection(system::systemNetwork(), "127.0.0.1", port);
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(result.json, json::quote("Could not connect to " + address(port) + ": connection timed out"));
   EXPECT_GE(waited, std::chrono::milliseconds(3900));
@@ -171,7 +172,8 @@ TEST(WinsockLinkLimitsTest, StalledPrinterGivesUpAfterEightSecondsWithoutProgres
   const std::uint16_t port = standinPort("STALL");
   REQUIRE_STANDIN(port);
   const auto started = std::chrono::steady_clock::now();
-  auto answer = sendToPrinter("127.0.0.1", port, patternBytes(std::size_t{64} << 20));
+  auto answer =
+      sendToPrinter(system::systemNetwork(), "127.0.0.1", port, patternBytes(std::size_t{64} << 20));
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
   EXPECT_EQ(std::get<std::string>(answer),

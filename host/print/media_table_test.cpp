@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "print/media_geometry.h"
-#include "print_test_support.h"
+#include "testing/print_test_support.h"
 
 namespace lindra::print {
 namespace {

@@ -3,16 +3,10 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netdb.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +38,7 @@ TEST(PrinterLinkTest, SendsEveryByteAndAnswersThePrintResult) {
     SCOPED_TRACE(size);
     PrinterStandin printer = startStandin(Mode::Accept);
     const auto stream = patternBytes(size);
-    auto answer = sendToPrinter("127.0.0.1", printer.port(), stream);
+    auto answer = sendToPrinter(system::systemNetwork(), "127.0.0.1", printer.port(), stream);
     ASSERT_TRUE(std::holds_alternative<PrintResult>(answer)) << std::get<std::string>(answer);
     const auto& result = std::get<PrintResult>(answer);
     const std::string target = address(printer);
@@ -68,7 +62,7 @@ TEST(PrinterLinkTest, ResultJsonKeepsKeyOrder) {
 
 TEST(PrinterLinkTest, ConnectionTestWritesNothing) {
   PrinterStandin printer = startStandin(Mode::Accept);
-  const CommandResult result = testConnection("127.0.0.1", printer.port());
+  const CommandResult result = testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.json, "\"Connection OK: " + address(printer) + "\"");
   ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
@@ -78,7 +72,7 @@ TEST(PrinterLinkTest, ConnectionTestWritesNothing) {
 TEST(PrinterLinkTest, ReachesBracketedIpv6Loopback) {
   PrinterStandin printer = startStandin(Mode::Accept, 0, "::1");
   const std::vector<std::uint8_t> stream = {0x1b, 0x40};
-  auto answer = sendToPrinter("[::1]", printer.port(), stream);
+  auto answer = sendToPrinter(system::systemNetwork(), "[::1]", printer.port(), stream);
   ASSERT_TRUE(std::holds_alternative<PrintResult>(answer)) << std::get<std::string>(answer);
   EXPECT_EQ(std::get<PrintResult>(answer).target, "[::1]:" + std::to_string(printer.port()));
   ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
@@ -109,14 +103,14 @@ TEST(PrinterLinkTest, NamesAreResolvedAndOnlyTheFirstAddressIsTried) {
   if (addresses.empty()) GTEST_SKIP() << "localhost does not resolve here";
   {
     PrinterStandin printer = startStandin(Mode::Accept, 0, addresses[0]);
-    const CommandResult result = testConnection("localhost", printer.port());
+    const CommandResult result = testConnection(system::systemNetwork(), "localhost", printer.port());
     EXPECT_EQ(result.json, "\"Connection OK: localhost:" + std::to_string(printer.port()) + "\"");
   }
   // A listener only on a later address: a link that went on to it would succeed.
   for (std::size_t i = 1; i < addresses.size(); ++i) {
     if (addresses[i] == addresses[0]) continue;
     PrinterStandin printer = startStandin(Mode::Accept, 0, addresses[i]);
-    const CommandResult result = testConnection("localhost", printer.port());
+    const CommandResult result = testConnection(system::systemNetwork(), "localhost", printer.port());
     EXPECT_FALSE(result.ok) << result.json;
     return;
   }
@@ -126,24 +120,24 @@ TEST(PrinterLinkTest, RefusedConnectionIsReportedByBothCommands) {
   PrinterStandin printer = startStandin(Mode::RefuseAfter, 0);
   const std::string expected =
       "Could not connect to " + address(printer) + ": Connection refused (os error 111)";
-  const CommandResult test = testConnection("127.0.0.1", printer.port());
+  const CommandResult test = testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
   EXPECT_FALSE(test.ok);
   EXPECT_EQ(test.json, json::quote(expected));
-  auto print = sendToPrinter("127.0.0.1", printer.port(), patternBytes(100));
+  auto print = sendToPrinter(system::systemNetwork(), "127.0.0.1", printer.port(), patternBytes(100));
   ASSERT_TRUE(std::holds_alternative<std::string>(print));
   EXPECT_EQ(std::get<std::string>(print), expected);
 }
 
 TEST(PrinterLinkTest, RefusesAfterTheGivenNumberOfConnections) {
   PrinterStandin printer = startStandin(Mode::RefuseAfter, 1);
-  EXPECT_TRUE(testConnection("127.0.0.1", printer.port()).ok);
+  EXPECT_TRUE(testConnection(system::systemNetwork(), "127.0.0.1", printer.port()).ok);
   ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
-  EXPECT_FALSE(testConnection("127.0.0.1", printer.port()).ok);
+  EXPECT_FALSE(testConnection(system::systemNetwork(), "127.0.0.1", printer.port()).ok);
 }
 
 TEST(PrinterLinkTest, HostTextWithNulByteIsNotResolved) {
   const std::string host("print\0er", 8);
-  const CommandResult result = testConnection(host, 9100);
+  const CommandResult result = testConnection(system::systemNetwork(), host, 9100);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.json, json::quote("Could not resolve " + host + ":9100: host text contains a nul byte"));
 }
@@ -151,7 +145,7 @@ TEST(PrinterLinkTest, HostTextWithNulByteIsNotResolved) {
 TEST(PrinterLinkTest, ResetDuringSendingFailsThePrint) {
   PrinterStandin printer = startStandin(Mode::CloseEarly, 1000);
   const auto stream = patternBytes(std::size_t{16} << 20);
-  auto answer = sendToPrinter("127.0.0.1", printer.port(), stream);
+  auto answer = sendToPrinter(system::systemNetwork(), "127.0.0.1", printer.port(), stream);
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
   const std::string prefix = "Connected to " + address(printer) + ", but failed while sending print data: ";
   EXPECT_EQ(std::get<std::string>(answer).rfind(prefix, 0), 0u) << std::get<std::string>(answer);
@@ -227,96 +221,11 @@ TEST(PrinterLinkDeliveryTest, SentOnlyOnceThePrinterTookEveryByte) {
   }
 }
 
-TEST(PrinterStandinTest, ReadsEveryMode) {
-  struct Case {
-    const char* text;
-    std::optional<Mode> mode;
-    std::size_t count;
-  };
-  const Case cases[] = {
-      {"accept", Mode::Accept, 0},
-      {"never-accept", Mode::NeverAccept, 0},
-      {"stop-reading", Mode::StopReading, 0},
-      {"refuse-after=3", Mode::RefuseAfter, 3},
-      {"close-early=1000", Mode::CloseEarly, 1000},
-      {"slow-reader=4000", Mode::SlowReader, 4000},
-      {"slow-reader=0", std::nullopt, 0},
-      {"keep-open", Mode::KeepOpen, 0},
-      {"close-early=", std::nullopt, 0},
-      {"refuse-after=x", std::nullopt, 0},
-      {"refuse-after=-1", std::nullopt, 0},
-      {"Accept", std::nullopt, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    standin::Options options;
-    const auto error = standin::parseMode(c.text, options);
-    EXPECT_EQ(!error, c.mode.has_value()) << error.value_or("");
-    if (c.mode) {
-      EXPECT_EQ(options.mode, *c.mode);
-      EXPECT_EQ(options.count, c.count);
-    }
-  }
-  standin::Options outside;
-  outside.host = "192.0.2.1";
-  EXPECT_THROW(PrinterStandin{outside}, std::runtime_error);
-}
-
-// The program end-to-end tests start: its output lines, recorded files and
-// ways to stop.
-TEST(PrinterStandinTest, ProgramPrintsPortAndRecordsConnections) {
-  namespace fs = std::filesystem;
-  const fs::path program =
-      fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "printer-standin";
-  if (!fs::exists(program)) GTEST_SKIP() << "no " << program;
-  std::string pattern = (fs::temp_directory_path() / "lindra-standin-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path records = pattern;
-
-  for (const bool bySignal : {false, true}) {
-    int input[2], output[2];
-    ASSERT_EQ(::pipe(input), 0);
-    ASSERT_EQ(::pipe(output), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::dup2(input[0], STDIN_FILENO);
-      ::dup2(output[1], STDOUT_FILENO);
-      ::close(input[1]);
-      ::close(output[0]);
-      ::execl(program.c_str(), program.c_str(), "--record-dir", records.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::close(input[0]);
-    ::close(output[1]);
-    FILE* lines = ::fdopen(output[0], "r");
-    std::uint16_t port = 0;
-    ASSERT_EQ(std::fscanf(lines, "PORT %" SCNu16, &port), 1);
-    const std::vector<std::uint8_t> stream = {'h', 'e', 'l', 'l', 'o'};
-    ASSERT_TRUE(std::holds_alternative<PrintResult>(sendToPrinter("127.0.0.1", port, stream)));
-    unsigned index = 0, bytes = 0;
-    ASSERT_EQ(std::fscanf(lines, " CLOSED %u %u", &index, &bytes), 2);
-    EXPECT_EQ(index, 1u);
-    EXPECT_EQ(bytes, 5u);
-    std::ifstream recorded(records / "conn-1.bin", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(recorded), {}), "hello");
-
-    if (bySignal) ::kill(child, SIGTERM);
-    ::close(input[1]);  // end of stdin
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::fclose(lines);
-    fs::remove(records / "conn-1.bin");
-  }
-  fs::remove_all(records);
-}
-
 // The two slow cases: each waits out one of the link's limits.
 TEST(PrinterLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
   PrinterStandin printer = startStandin(Mode::NeverAccept);
   const auto started = std::chrono::steady_clock::now();
-  const CommandResult result = testConnection("127.0.0.1", printer.port());
+  const CommandResult result = testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(result.json, json::quote("Could not connect to " + address(printer) + ": connection timed out"));
   EXPECT_GE(waited, std::chrono::milliseconds(3900));
@@ -325,7 +234,8 @@ TEST(PrinterLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
 TEST(PrinterLinkLimitsTest, StalledPrinterGivesUpAfterEightSecondsWithoutProgress) {
   PrinterStandin printer = startStandin(Mode::StopReading);
   const auto started = std::chrono::steady_clock::now();
-  auto answer = sendToPrinter("127.0.0.1", printer.port(), patternBytes(std::size_t{16} << 20));
+  auto answer = sendToPrinter(system::systemNetwork(), "127.0.0.1", printer.port(),
+                              patternBytes(std::size_t{16} << 20));
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(std::holds_alternative<std::string>(answer));
   EXPECT_EQ(std::get<std::string>(answer),

@@ -7,7 +7,7 @@
 
 #include "print/media_geometry.h"
 #include "print/raster.h"
-#include "print_test_support.h"
+#include "testing/print_test_support.h"
 
 namespace lindra::print {
 namespace {

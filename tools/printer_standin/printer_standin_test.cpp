@@ -1,0 +1,111 @@
+// The loopback printer stand-in: the modes it reads, and the program the
+// end-to-end tests start, driven through the host's own printer link.
+#include "printer_standin.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "print/printer_link.h"
+
+namespace lindra::standin {
+namespace {
+
+TEST(PrinterStandinTest, ReadsEveryMode) {
+  struct Case {
+    const char* text;
+    std::optional<Mode> mode;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"accept", Mode::Accept, 0},
+      {"never-accept", Mode::NeverAccept, 0},
+      {"stop-reading", Mode::StopReading, 0},
+      {"refuse-after=3", Mode::RefuseAfter, 3},
+      {"close-early=1000", Mode::CloseEarly, 1000},
+      {"slow-reader=4000", Mode::SlowReader, 4000},
+      {"slow-reader=0", std::nullopt, 0},
+      {"keep-open", Mode::KeepOpen, 0},
+      {"close-early=", std::nullopt, 0},
+      {"refuse-after=x", std::nullopt, 0},
+      {"refuse-after=-1", std::nullopt, 0},
+      {"Accept", std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    standin::Options options;
+    const auto error = standin::parseMode(c.text, options);
+    EXPECT_EQ(!error, c.mode.has_value()) << error.value_or("");
+    if (c.mode) {
+      EXPECT_EQ(options.mode, *c.mode);
+      EXPECT_EQ(options.count, c.count);
+    }
+  }
+  standin::Options outside;
+  outside.host = "192.0.2.1";
+  EXPECT_THROW(PrinterStandin{outside}, std::runtime_error);
+}
+
+// The program end-to-end tests start: its output lines, recorded files and
+// ways to stop.
+TEST(PrinterStandinTest, ProgramPrintsPortAndRecordsConnections) {
+  namespace fs = std::filesystem;
+  const fs::path program =
+      fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "printer-standin";
+  if (!fs::exists(program)) GTEST_SKIP() << "no " << program;
+  std::string pattern = (fs::temp_directory_path() / "lindra-standin-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path records = pattern;
+
+  for (const bool bySignal : {false, true}) {
+    int input[2], output[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(output), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(input[0], STDIN_FILENO);
+      ::dup2(output[1], STDOUT_FILENO);
+      ::close(input[1]);
+      ::close(output[0]);
+      ::execl(program.c_str(), program.c_str(), "--record-dir", records.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    FILE* lines = ::fdopen(output[0], "r");
+    std::uint16_t port = 0;
+    ASSERT_EQ(std::fscanf(lines, "PORT %" SCNu16, &port), 1);
+    const std::vector<std::uint8_t> stream = {'h', 'e', 'l', 'l', 'o'};
+    ASSERT_TRUE(std::holds_alternative<print::PrintResult>(
+        print::sendToPrinter(system::systemNetwork(), "127.0.0.1", port, stream)));
+    unsigned index = 0, bytes = 0;
+    ASSERT_EQ(std::fscanf(lines, " CLOSED %u %u", &index, &bytes), 2);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(bytes, 5u);
+    std::ifstream recorded(records / "conn-1.bin", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(recorded), {}), "hello");
+
+    if (bySignal) ::kill(child, SIGTERM);
+    ::close(input[1]);  // end of stdin
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::fclose(lines);
+    fs::remove(records / "conn-1.bin");
+  }
+  fs::remove_all(records);
+}
+
+}  // namespace
+}  // namespace lindra::standin
