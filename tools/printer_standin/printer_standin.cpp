@@ -115,6 +115,8 @@ PrinterStandin::PrinterStandin(Options options) : options_(std::move(options)) {
   if (listener_ < 0) throw systemError("socket");
   const int yes = 1;
   ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  // A refusing stand-in keeps its port with a second socket once it stops listening.
+  if (options_.mode == Mode::RefuseAfter) ::setsockopt(listener_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
   if (hasSmallReceiveBuffer(options_.mode)) {
     // Set before listening so accepted sockets start with the small window.
     ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &kSmallReceiveBuffer, sizeof kSmallReceiveBuffer);
@@ -145,16 +147,35 @@ PrinterStandin::PrinterStandin(Options options) : options_(std::move(options)) {
   wakeWrite_ = pipeEnds[1];
 
   if (options_.mode == Mode::NeverAccept) fillBacklog();
-  if (options_.mode == Mode::RefuseAfter && options_.count == 0) {
-    ::close(listener_);
-    listener_ = -1;
-  }
+  if (options_.mode == Mode::RefuseAfter && options_.count == 0) stopListening();
   thread_ = std::thread([this] { run(); });
+}
+
+// Connections are refused from now on. The port stays bound by a socket that does not listen, so
+// that no other program on the machine (an outgoing connection's own port included) takes it over
+// and answers in the stand-in's place.
+void PrinterStandin::stopListening() {
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
+  portHolder_ = ::socket(bound.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int yes = 1;
+  if (portHolder_ >= 0) {
+    ::setsockopt(portHolder_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(portHolder_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    if (::bind(portHolder_, reinterpret_cast<const sockaddr*>(&bound), length) != 0) {
+      ::close(portHolder_);
+      portHolder_ = -1;
+    }
+  }
+  ::close(listener_);
+  listener_ = -1;
 }
 
 PrinterStandin::~PrinterStandin() {
   stop();
   for (int fd : backlogFillers_) ::close(fd);
+  if (portHolder_ >= 0) ::close(portHolder_);
   if (wakeRead_ >= 0) ::close(wakeRead_);
   if (wakeWrite_ >= 0) ::close(wakeWrite_);
 }
@@ -207,10 +228,7 @@ void PrinterStandin::acceptPending() {
     }
     connections_.push_back(std::move(connection));
     changed_.notify_all();
-    if (options_.mode == Mode::RefuseAfter && acceptedCount_ >= options_.count) {
-      ::close(listener_);
-      listener_ = -1;
-    }
+    if (options_.mode == Mode::RefuseAfter && acceptedCount_ >= options_.count) stopListening();
   }
 }
 

@@ -74,11 +74,13 @@ class PrinterStandin {
   void run();
   void readFrom(Connection& connection, std::vector<std::uint8_t>& buffer);
   void fillBacklog();
+  void stopListening();
   void acceptPending();
   void finish(Connection& connection, bool reset);
 
   Options options_;
   int listener_ = -1;
+  int portHolder_ = -1;  // keeps the port once a refusing stand-in stops listening
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   std::uint16_t port_ = 0;
