@@ -21,13 +21,13 @@ export interface FinderBox {
   height: number;
 }
 
-/** One scan line through a pattern: where its centre run starts and ends, and its middle. */
+/** One scan line through a pattern: where its centre run starts and ends, and its rings' middles. */
 interface FinderLine {
   /** The line's own place: the row of a horizontal line, the column of a vertical one. */
   at: number;
   start: number;
   end: number;
-  /** Start of the first outer ring's middle and end of the last one's: they set the centre. */
+  /** The middles of the outer ring's two crossings: the pattern's centre lies halfway. */
   outerStart: number;
   outerEnd: number;
 }
@@ -42,24 +42,36 @@ function pairClass(pair: number, total: number): number {
   return q < 3 ? -1 : Math.floor((q - 3) / 2);
 }
 
-/** Length of the run of `dark` starting at `from` going in `step` (±1), up to `limit` dots. */
-function runLength(read: (i: number) => boolean, from: number, step: number, dark: boolean) {
+/**
+ * Length of the run of `dark` starting at `from` going in `step` (±1), counted up to `limit`:
+ * a run as long as the whole pattern already spoils its ratio.
+ */
+function runLength(
+  read: (i: number) => boolean,
+  from: number,
+  step: number,
+  dark: boolean,
+  limit: number,
+) {
   let n = 0;
-  // A run stops at the quiet zone or the crop's edge (read() is false there): light runs are
-  // cut off after a generous length, since only their existence matters.
-  while (n < 4096 && read(from + step * n) === dark) n += 1;
+  while (n < limit && read(from + step * n) === dark) n += 1;
   return n;
 }
 
 /** The 1:1:3:1:1 line through `middle` along `read`, or null when the runs do not match. */
-function lineThrough(read: (i: number) => boolean, middle: number, at: number): FinderLine | null {
+function lineThrough(
+  read: (i: number) => boolean,
+  middle: number,
+  at: number,
+  limit: number,
+): FinderLine | null {
   if (!read(middle)) return null;
-  const start = middle - runLength(read, middle, -1, true) + 1;
-  const end = middle + runLength(read, middle, 1, true);
-  const gapBefore = runLength(read, start - 1, -1, false);
-  const ringBefore = runLength(read, start - 1 - gapBefore, -1, true);
-  const gapAfter = runLength(read, end, 1, false);
-  const ringAfter = runLength(read, end + gapAfter, 1, true);
+  const start = middle - runLength(read, middle, -1, true, limit) + 1;
+  const end = middle + runLength(read, middle, 1, true, limit);
+  const gapBefore = runLength(read, start - 1, -1, false, limit);
+  const ringBefore = runLength(read, start - 1 - gapBefore, -1, true, limit);
+  const gapAfter = runLength(read, end, 1, false, limit);
+  const ringAfter = runLength(read, end + gapAfter, 1, true, limit);
   const runs = [ringBefore, gapBefore, end - start, gapAfter, ringAfter];
   if (runs.some((run) => run === 0)) return null;
   const total = runs.reduce((sum, run) => sum + run, 0);
@@ -87,6 +99,7 @@ function bundles(lines: FinderLine[]): FinderLine[][] {
   for (let i = 0; i < lines.length - 1; i += 1) {
     if (used[i]) continue;
     const bundle = [lines[i]];
+    const members = [i];
     let length = lines[i].end - lines[i].start;
     for (let j = i + 1; j < lines.length; j += 1) {
       if (used[j]) continue;
@@ -102,10 +115,11 @@ function bundles(lines: FinderLine[]): FinderLine[][] {
       )
         continue;
       bundle.push(b);
+      members.push(j);
       length += b.end - b.start;
     }
     if (bundle.length < 3 || bundle.length * 5 < length / bundle.length) continue;
-    for (const line of bundle) used[lines.indexOf(line)] = 1;
+    for (const j of members) used[j] = 1;
     found.push(bundle);
   }
   return found;
@@ -138,7 +152,7 @@ export function locateFinder(dots: Dots, box: FinderBox): Point | null {
     k < box.top + (box.height * 5.5) / 7;
     k += 1
   ) {
-    const line = lineThrough((j) => dots.dark(j, k), middleX, k);
+    const line = lineThrough((j) => dots.dark(j, k), middleX, k, Math.ceil(box.width) + 1);
     if (line) rows.push(line);
   }
   const columns: FinderLine[] = [];
@@ -147,7 +161,7 @@ export function locateFinder(dots: Dots, box: FinderBox): Point | null {
     j < box.left + (box.width * 5.5) / 7;
     j += 1
   ) {
-    const line = lineThrough((k) => dots.dark(j, k), middleY, j);
+    const line = lineThrough((k) => dots.dark(j, k), middleY, j, Math.ceil(box.height) + 1);
     if (line) columns.push(line);
   }
   const rowBundles = bundles(rows);
