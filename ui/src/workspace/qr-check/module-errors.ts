@@ -1,7 +1,6 @@
-// How badly the printed code differs from the symbol it should be, judged the way a decoder
-// recovers it: each of the three finder patterns must still show its dark-light-dark run of
-// 1:1:3:1:1 across and down through its middle, and each error-correction block may hold at most
-// half as many wrong codewords as it has error-correction codewords.
+// How badly the printed code's codewords differ from the symbol's, judged the way a decoder
+// recovers them: each error-correction block may hold at most half as many wrong codewords as it
+// has error-correction codewords (fewer for version 1, which keeps two for detection).
 import type { QrSymbol } from "../../render/qr";
 import { versionTemplate } from "../../render/qr/matrix";
 import { blockLayout } from "../../render/qr/tables";
@@ -22,17 +21,25 @@ function blockOfCodeword(version: number): Int32Array {
   return blocks;
 }
 
+/**
+ * Wrong codewords a block may hold and still decode. A version 1 code at level M keeps two of its
+ * ten error-correction codewords for catching a misread instead of correcting it (as the QR
+ * standard sets, and as zbar decodes), so it corrects four.
+ */
+function correctableErrors(version: number, ecPerBlock: number): number {
+  const kept = version === 1 ? 2 : 0;
+  return Math.floor((ecPerBlock - kept) / 2);
+}
+
 export interface ModuleReport {
-  /** Whether each finder pattern (top left, top right, bottom left) can still be found. */
-  findersFound: [boolean, boolean, boolean];
   /** Wrong codewords in the block that holds the most, and how many that block may hold. */
   worstBlock: { wrong: number; correctable: number };
   recoverable: boolean;
 }
 
 /**
- * Compares the symbol with what prints: `darkAt(row, column)` tells whether the printed module
- * there (sampled at its middle) is dark.
+ * Compares the symbol's codewords with what prints: `darkAt(row, column)` tells whether the
+ * printed module there (sampled at its middle) is dark.
  */
 export function moduleReport(
   symbol: QrSymbol,
@@ -40,16 +47,6 @@ export function moduleReport(
 ): ModuleReport {
   const n = symbol.size;
   const same = (r: number, c: number) => (symbol.modules[r * n + c] === 1) === darkAt(r, c);
-  // A scanner finds a finder pattern by its run of 1:1:3:1:1 along a line through its middle: one
-  // whole middle row and one whole middle column of the 7 × 7 pattern must read as drawn.
-  const found = (top: number, left: number) => {
-    const row = [2, 3, 4].some((i) => [0, 1, 2, 3, 4, 5, 6].every((j) => same(top + i, left + j)));
-    const column = [2, 3, 4].some((j) =>
-      [0, 1, 2, 3, 4, 5, 6].every((i) => same(top + i, left + j)),
-    );
-    return row && column;
-  };
-  const findersFound: [boolean, boolean, boolean] = [found(0, 0), found(0, n - 7), found(n - 7, 0)];
   const template = versionTemplate(symbol.version);
   const layout = blockLayout(symbol.version);
   const blocks = blockOfCodeword(symbol.version);
@@ -65,11 +62,7 @@ export function moduleReport(
   wrongCodeword.forEach((wrong, k) => {
     if (wrong) perBlock[blocks[k]] += 1;
   });
-  const correctable = Math.floor(layout.ecPerBlock / 2);
+  const correctable = correctableErrors(symbol.version, layout.ecPerBlock);
   const wrong = Math.max(...perBlock);
-  return {
-    findersFound,
-    worstBlock: { wrong, correctable },
-    recoverable: wrong <= correctable && findersFound.every(Boolean),
-  };
+  return { worstBlock: { wrong, correctable }, recoverable: wrong <= correctable };
 }

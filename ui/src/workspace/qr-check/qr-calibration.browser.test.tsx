@@ -81,29 +81,42 @@ const CASES: [string, Change][] = [
 const MEDIA = ["CONTINUOUS_62_BLACK_RED", "CONTINUOUS_50", "DIE_CUT_52_29", "DIE_CUT_54_29"];
 
 /**
- * Where the check and zbarimg still disagree: borderline cases in which zbarimg's reading changes
- * with the columns a roll's squeeze keeps (the same line reads on one roll and not on another),
- * and a code crossed by the 200-character bottom line that zbarimg recovers beyond what the
- * check counts as correctable.
+ * Where the check and zbarimg still disagree. The check finds the finder patterns where zbar does
+ * (the same centres to a quarter of a dot) and reads the modules on a grid through them; zbar then
+ * refits its grid to the finders' edges, which moves it by a few tenths of a dot. In these cases a
+ * row of module middles lies that close to an edge (a line's, or the label's), so the refit
+ * changes zbar's count of wrong codewords, and zbar's own answer changes when the same design
+ * moves by one dot (see the test below). In the last one zbar fails at every one-dot move while
+ * the check counts exactly the 9 wrong codewords a block corrects; its modules print under 3
+ * dots, so the user is still warned (about their size).
  */
 const KNOWN_DISAGREEMENTS = [
-  "62 mm tape | long text, 105 dots (3.2-dot modules) | zbar fails | readable",
-  "50 mm tape | x 527: four dots past | zbar fails | readable",
+  "62 mm tape | y 104: one dot below the edge | zbar fails | readable",
   "50 mm tape | line y 100, 8 dots | zbar fails | readable",
-  "50 mm tape | line y 20, 8 dots (finder patterns) | zbar fails | readable",
-  "50 mm tape | line y 20, 20 dots (finder patterns) | zbar fails | readable",
-  "50 mm tape | long text, 97 dots (2.94-dot modules) | zbar fails | too-dense",
-  "50 mm tape | dense: 200 characters in 197 dots | zbar reads | unreadable",
-  "52 x 29 mm labels | line y 100, 8 dots | zbar reads | unreadable",
-  "52 x 29 mm labels | line y 20, 8 dots (finder patterns) | zbar fails | readable",
-  "52 x 29 mm labels | line y 20, 20 dots (finder patterns) | zbar fails | readable",
-  "52 x 29 mm labels | dense: 200 characters in 197 dots | zbar reads | unreadable",
-  "54 x 29 mm labels | line y 100, 8 dots | zbar reads | unreadable",
   "54 x 29 mm labels | line y 20, 8 dots (finder patterns) | zbar fails | readable",
-  "54 x 29 mm labels | line y 20, 20 dots (finder patterns) | zbar fails | readable",
-  "54 x 29 mm labels | dense: 200 characters in 197 dots | zbar reads | unreadable",
-  "54 x 29 mm labels | dense: 200 characters in 297 dots | zbar reads | unreadable",
+  "54 x 29 mm labels | long text, 105 dots (3.2-dot modules) | zbar fails | too-dense",
 ];
+
+/** [media, a known disagreement, the same design one dot away] */
+const ONE_DOT_AWAY: [string, Change, Change][] = [
+  ["CONTINUOUS_62_BLACK_RED", { qrY: 104 }, { qrY: 103 }],
+  [
+    "CONTINUOUS_50",
+    { divider: { y: 100, thickness: 8 } },
+    { qrX: 522, divider: { y: 100, thickness: 8 } },
+  ],
+  [
+    "DIE_CUT_54_29",
+    { divider: { y: 20, thickness: 8 } },
+    { qrX: 522, divider: { y: 20, thickness: 8 } },
+  ],
+];
+
+async function zbarReads(label: LabelSettings): Promise<boolean> {
+  const canvas = document.createElement("canvas");
+  renderLabel(canvas, label);
+  return (await scanWithZbar(printedImage(canvas, label))).split("\n").includes(label.qrText);
+}
 
 describe("the QR warning against zbarimg on the printed dots", () => {
   const rows: { row: string; agrees: boolean }[] = [];
@@ -114,9 +127,7 @@ describe("the QR warning against zbarimg on the printed dots", () => {
     const canvas = document.createElement("canvas");
     renderLabel(canvas, label);
     const verdict = createQrChecker()(canvas.getContext("2d")!, label);
-    const read = (await scanWithZbar(printedImage(canvas, label)))
-      .split("\n")
-      .includes(label.qrText);
+    const read = await zbarReads(label);
     // Module-size advice is not a claim that the code fails to scan.
     const saysItFails = !["readable", "none", "too-dense"].includes(verdict.kind);
     rows.push({
@@ -147,5 +158,13 @@ describe("module sizes in the warning", () => {
     expect(qrWarningText({ kind: "too-dense", moduleDots })).toBe(
       `The QR code's modules print ${shown} dots wide, smaller than the 3 dots the printer prints reliably. Make it larger or its text shorter.`,
     );
+  });
+});
+
+describe("the disagreements left are where zbar itself is on an edge", () => {
+  test.each(ONE_DOT_AWAY)("%s: %j reads otherwise at %j", async (media, change, moved) => {
+    const here = await zbarReads(labelWith({ ...change, media }));
+    const there = await zbarReads(labelWith({ ...moved, media }));
+    expect(there).toBe(!here);
   });
 });

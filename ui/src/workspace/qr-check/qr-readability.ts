@@ -3,6 +3,7 @@
 import { canvasHeightDots, canvasWidthDots } from "../../render";
 import { printedSize } from "../../render/print-band";
 import { encodeQrCode, type QrSymbol } from "../../render/qr";
+import { locateFinder } from "./finder-patterns";
 import { moduleReport } from "./module-errors";
 import { qrPlacement } from "../../render/qr-symbol";
 import type { LabelSettings } from "../../settings";
@@ -99,9 +100,10 @@ function samePixels(a: Uint8ClampedArray, b: Uint8ClampedArray): boolean {
 }
 
 /**
- * Whether the printed code can be decoded: each module is read at its middle in the printed dots,
- * and the misread modules must leave the finder patterns standing and every error-correction
- * block within what it corrects.
+ * Whether the printed code can be decoded, as a scanner reads it: the three finder patterns are
+ * found in the printed dots, the sampling grid is laid through their centres (where they print,
+ * not where they were drawn), each module is read at its middle on that grid, and the misread
+ * modules must leave every error-correction block within what it corrects.
  */
 function decodes(
   symbol: QrSymbol,
@@ -114,27 +116,40 @@ function decodes(
   const h = canvasHeightDots(label);
   const toColumn = w < 2 ? 0 : (printed.width - 1) / (w - 1);
   const toRow = h < 2 ? 0 : (printed.height - 1) / (h - 1);
-  const module = placement.size / symbol.size;
-  const dark = (j: number, k: number) =>
-    j >= 0 &&
-    k >= 0 &&
-    j < crop.width &&
-    k < crop.height &&
-    crop.data[(k * crop.width + j) * 4] === 0;
-  // Modules of 4 printed dots or more are read by the majority of their middle and its four
-  // neighbours, as a scanner's threshold smooths a stray dot.
-  const reach = module * Math.min(printed.across, printed.down) >= 4 ? 1 : 0;
+  const n = symbol.size;
+  const module = placement.size / n;
+  const dots = {
+    dark: (j: number, k: number) =>
+      j >= 0 &&
+      k >= 0 &&
+      j < crop.width &&
+      k < crop.height &&
+      crop.data[(k * crop.width + j) * 4] === 0,
+  };
+  const finder = (row: number, column: number) => {
+    const left = (placement.x + column * module) * toColumn - crop.left;
+    const top = (placement.y + row * module) * toRow - crop.top;
+    return locateFinder(dots, {
+      left,
+      top,
+      width: 7 * module * toColumn,
+      height: 7 * module * toRow,
+    });
+  };
+  const topLeft = finder(0, 0);
+  const topRight = finder(0, n - 7);
+  const bottomLeft = finder(n - 7, 0);
+  if (!topLeft || !topRight || !bottomLeft) return false;
+  // The grid maps the finder centres (the middles of modules 3 and n - 4) onto where they print.
+  // Printing only scales the design, so a grid through the three centres stays within a fraction
+  // of a dot of a scanner's own fit (which adds alignment patterns and the finders' edges).
+  const span = n - 7;
   const darkAt = (row: number, column: number) => {
-    const j = Math.round((placement.x + (column + 0.5) * module) * toColumn) - crop.left;
-    const k = Math.round((placement.y + (row + 0.5) * module) * toRow) - crop.top;
-    if (reach === 0) return dark(j, k);
-    const votes =
-      Number(dark(j, k)) +
-      Number(dark(j - reach, k)) +
-      Number(dark(j + reach, k)) +
-      Number(dark(j, k - reach)) +
-      Number(dark(j, k + reach));
-    return votes >= 3;
+    const u = (column - 3) / span;
+    const v = (row - 3) / span;
+    const x = topLeft.x + u * (topRight.x - topLeft.x) + v * (bottomLeft.x - topLeft.x);
+    const y = topLeft.y + u * (topRight.y - topLeft.y) + v * (bottomLeft.y - topLeft.y);
+    return dots.dark(Math.floor(x), Math.floor(y));
   };
   return moduleReport(symbol, darkAt).recoverable;
 }
