@@ -34,6 +34,11 @@ function correctableErrors(version: number, ecPerBlock: number): number {
 export interface ModuleReport {
   /** Wrong codewords in the block that holds the most, and how many that block may hold. */
   worstBlock: { wrong: number; correctable: number };
+  /**
+   * Whether a scanner can be counted on to decode it: a block that needs every codeword it can
+   * correct is not. A scanner's grid lies a few tenths of a dot from the check's, so a module at
+   * an edge may read either way, and a code at its limit decodes by chance (zbar, calibrated).
+   */
   recoverable: boolean;
 }
 
@@ -64,5 +69,5 @@ export function moduleReport(
   });
   const correctable = correctableErrors(symbol.version, layout.ecPerBlock);
   const wrong = Math.max(...perBlock);
-  return { worstBlock: { wrong, correctable }, recoverable: wrong <= correctable };
+  return { worstBlock: { wrong, correctable }, recoverable: wrong < correctable };
 }

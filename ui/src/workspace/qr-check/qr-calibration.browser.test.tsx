@@ -84,22 +84,17 @@ const MEDIA = ["CONTINUOUS_62_BLACK_RED", "CONTINUOUS_50", "DIE_CUT_52_29", "DIE
  * Where the check and zbarimg still disagree. The check finds the finder patterns where zbar does
  * (the same centres to a quarter of a dot) and reads the modules on a grid through them; zbar then
  * refits its grid to the finders' edges, which moves it by a few tenths of a dot. In these cases a
- * row of module middles lies that close to an edge (a line's, or the label's), so the refit
- * changes zbar's count of wrong codewords, and zbar's own answer changes when the same design
- * moves by one dot (see the test below). In the last one zbar fails at every one-dot move while
- * the check counts exactly the 9 wrong codewords a block corrects; its modules print under 3
- * dots, so the user is still warned (about their size).
+ * row of module middles lies that close to a line's edge, so the refit changes zbar's count of
+ * wrong codewords, and zbar's own answer changes when the same design moves by one dot (see the
+ * test below).
  */
 const KNOWN_DISAGREEMENTS = [
-  "62 mm tape | y 104: one dot below the edge | zbar fails | readable",
   "50 mm tape | line y 100, 8 dots | zbar fails | readable",
   "54 x 29 mm labels | line y 20, 8 dots (finder patterns) | zbar fails | readable",
-  "54 x 29 mm labels | long text, 105 dots (3.2-dot modules) | zbar fails | too-dense",
 ];
 
 /** [media, a known disagreement, the same design one dot away] */
 const ONE_DOT_AWAY: [string, Change, Change][] = [
-  ["CONTINUOUS_62_BLACK_RED", { qrY: 104 }, { qrY: 103 }],
   [
     "CONTINUOUS_50",
     { divider: { y: 100, thickness: 8 } },
