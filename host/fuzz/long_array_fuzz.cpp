@@ -67,8 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const json::Outcome counted = json::testing::readJsonValue(text, [&](json::Value value) {
     json::ondemand::array array;
     if (value.get_array().get(array) != simdjson::SUCCESS) return json::Outcome::refused("not an array");
-    if (array.count_elements().get(count) != simdjson::SUCCESS) return json::Outcome::refused("uncounted");
-    return json::Outcome::notJson(json::skipValue(value));
+    for (auto entry : array) {
+      json::Value element;
+      if (const auto error = entry.get(element)) return json::Outcome::notJson(error);
+      if (const auto error = json::skipValue(element)) return json::Outcome::notJson(error);
+      ++count;
+    }
+    return json::Outcome();
   });
   if (counted.error || counted.reason) return 0;
   std::vector<std::uint8_t> image;

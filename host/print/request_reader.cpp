@@ -95,8 +95,11 @@ std::size_t countCommas(std::string_view text) {
 // The image as the interface writes it, parsed straight from the array's text
 // ("[0,255, 7]"), at most maxBytes elements: only the plain form is taken (no
 // sign, fraction, exponent or leading zero), anything else is left to the
-// element-by-element reading, which has the words for it.
-bool parsePlainByteArray(std::string_view raw, std::uint64_t maxBytes, std::vector<std::uint8_t>& out) {
+// element-by-element reading, which has the words for it. Kept out of line:
+// inlined into readImageData its loop came out laid out about 6 % slower
+// (print_label_bench), with the same instructions.
+[[gnu::noinline]] bool parsePlainByteArray(std::string_view raw, std::uint64_t maxBytes,
+                                           std::vector<std::uint8_t>& out) {
   // Commas only separate elements here: any other text is refused below.
   const std::size_t commas = countCommas(raw);
   const char* p = raw.data();
@@ -152,6 +155,37 @@ bool parsePlainByteArray(std::string_view raw, std::uint64_t maxBytes, std::vect
   return p == end;
 }
 
+// The image element by element, with the words for whatever is wrong.
+Outcome readImageElements(ondemand::array& array, std::vector<std::uint8_t>& out, std::uint64_t maxBytes) {
+  std::size_t count = 0;
+  if (const auto error = array.count_elements().get(count)) return Outcome::notJson(error);
+  json::Reason reason;
+  if (count > maxBytes) {
+    out = std::vector<std::uint8_t>();  // nothing reserved
+    reason = "invalid length " + std::to_string(count) + ", expected at most " + std::to_string(maxBytes) +
+             " image bytes";
+  } else {
+    out.resize(count);
+  }
+  std::size_t index = 0;
+  for (auto entry : array) {
+    json::Value element;
+    if (const auto error = entry.get(element)) return Outcome::notJson(error);
+    if (reason) {
+      if (const auto error = json::skipValue(element)) return Outcome::notJson(error);
+      continue;
+    }
+    std::uint64_t number = 0;
+    Outcome outcome = json::readUnsigned(element, 255, "u8", number);
+    if (outcome.error) return outcome;
+    reason = std::move(outcome.reason);
+    if (!reason && index < out.size()) out[index++] = static_cast<std::uint8_t>(number);
+  }
+  if (!reason) return {};
+  if (!out.empty()) out.clear();
+  return Outcome::refused(*reason);
+}
+
 }  // namespace
 
 json::Outcome readLabelConfig(json::Value value, LabelConfig& out) {
@@ -185,36 +219,9 @@ json::Outcome readImageData(json::Value value, std::vector<std::uint8_t>& out, s
   // raw_json only matches the brackets; the plain parse checks every byte between.
   if (const auto error = array.raw_json().get(raw)) return Outcome::notJson(error);
   if (parsePlainByteArray(raw, maxBytes, out)) return {};
-
-  // Anything else is read again element by element.
-  std::size_t count = 0;
+  // Anything else is read again from the start of the array.
   if (const auto error = array.reset().error()) return Outcome::notJson(error);
-  if (const auto error = array.count_elements().get(count)) return Outcome::notJson(error);
-  json::Reason reason;
-  if (count > maxBytes) {
-    out = std::vector<std::uint8_t>();  // nothing reserved
-    reason = "invalid length " + std::to_string(count) + ", expected at most " + std::to_string(maxBytes) +
-             " image bytes";
-  } else {
-    out.resize(count);
-  }
-  std::size_t index = 0;
-  for (auto entry : array) {
-    json::Value element;
-    if (const auto error = entry.get(element)) return Outcome::notJson(error);
-    if (reason) {
-      if (const auto error = json::skipValue(element)) return Outcome::notJson(error);
-      continue;
-    }
-    std::uint64_t number = 0;
-    Outcome outcome = json::readUnsigned(element, 255, "u8", number);
-    if (outcome.error) return outcome;
-    reason = std::move(outcome.reason);
-    if (!reason && index < out.size()) out[index++] = static_cast<std::uint8_t>(number);
-  }
-  if (!reason) return {};
-  if (!out.empty()) out.clear();
-  return Outcome::refused(*reason);
+  return readImageElements(array, out, maxBytes);
 }
 
 json::Outcome readPrintRequest(json::Value value, PrintRequest& out) {

@@ -14,7 +14,7 @@ template <typename Read>
 Outcome readJsonValue(std::string_view text, Read read) {
   const std::string arguments = "{\"value\":" + std::string(text) + "}";
   Fields<1> fields;
-  const Outcome outcome = readObjectText(arguments, [&](ondemand::object& object) {
+  Outcome outcome = readObjectText(arguments, [&](ondemand::object& object) {
     return Outcome::notJson(readFields(object, std::array<std::string_view, 1>{"value"}, fields,
                                        [&](std::size_t, Value value) { return read(value); }));
   });
