@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <variant>
 
 #include "json_read.h"
 #include "print/print_label.h"
@@ -96,7 +97,8 @@ CommandResult runTestConnection(std::string_view argsJson, const AppContext& app
                                    })) {
     return CommandResult::failure(*refusal);
   }
-  return print::testConnection(*app.network, print::printerHost(ip), port);
+  const print::ConnectionTest test = print::testConnection(*app.network, print::printerHost(ip), port);
+  return test.connected ? CommandResult::successText(test.message) : CommandResult::failure(test.message);
 }
 
 CommandResult runPrintLabel(std::string_view argsJson, const AppContext& app) {
@@ -106,7 +108,13 @@ CommandResult runPrintLabel(std::string_view argsJson, const AppContext& app) {
                         [&](std::size_t, json::Value v) { return print::readPrintRequest(v, request); })) {
     return CommandResult::failure(*refusal);
   }
-  return print::printLabel(request, *app.network);
+  auto sent = print::printLabel(request, *app.network);
+  if (auto* message = std::get_if<std::string>(&sent)) return CommandResult::failure(*message);
+  const auto& result = std::get<print::PrintResult>(sent);
+  // Keys in a fixed order: target, bytes, message.
+  return CommandResult::success("{\"target\":" + json::quote(result.target) +
+                                ",\"bytes\":" + std::to_string(result.bytes) +
+                                ",\"message\":" + json::quote(result.message) + "}");
 }
 
 }  // namespace
