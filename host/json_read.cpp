@@ -340,6 +340,11 @@ simdjson::simdjson_result<ondemand::document> parseText(std::string_view text) {
   // Kept between calls: the buffers grow once to the largest text.
   thread_local PaddedCopy copy;
   thread_local ondemand::parser parser;
+  // The parser's own depth limit (checked where simdjson checks its use) sits
+  // beyond kMaxDepth, so that skipValue refuses first.
+  if (parser.max_depth() <= std::size_t{kMaxDepth} + 1) {
+    if (const auto error = parser.allocate(0, std::size_t{kMaxDepth} + 2)) return error;
+  }
   return parser.iterate(copy.of(text));
 }
 
