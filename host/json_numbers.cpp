@@ -53,30 +53,12 @@ bool beyondDoubleRange(std::string_view token) {
   return magnitude + exponent > 0;
 }
 
-// Length of the JSON number at the start of `text`, or 0 when there is none.
-std::size_t numberLength(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && text[i] == '-') ++i;
-  if (i == text.size() || !isDigit(text[i])) return 0;
-  i = text[i] == '0' ? i + 1 : digitsFrom(text, i);
-  if (i < text.size() && text[i] == '.') {
-    const std::size_t end = digitsFrom(text, i + 1);
-    if (end == i + 1) return 0;
-    i = end;
-  }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t start = i + 1;
-    if (start < text.size() && (text[start] == '+' || text[start] == '-')) ++start;
-    const std::size_t end = digitsFrom(text, start);
-    if (end == start) return 0;
-    i = end;
-  }
-  return i;
-}
-
 }  // namespace
 
-bool isNumber(std::string_view token) { return !token.empty() && numberLength(token) == token.size(); }
+bool isNumber(std::string_view token) {
+  const char* const end = token.data() + token.size();
+  return !token.empty() && numberEnd(token.data(), end) == end;
+}
 
 std::optional<double> numberValue(std::string_view token) {
   double value = 0;

@@ -36,6 +36,31 @@ std::string shownNumber(std::string_view text) {
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isJsonSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isJsonSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// True when `raw`, an array's text, holds numbers only ("[1, -2.5e3]"), each
+// by the JSON grammar: checked in one scan over megabytes of pixel numbers.
+bool isNumberList(std::string_view raw) {
+  raw = trimmed(raw);
+  if (raw.size() < 2 || raw.front() != '[' || raw.back() != ']') return false;
+  const char* p = raw.data() + 1;
+  const char* const end = raw.data() + raw.size() - 1;
+  while (p != end && isJsonSpace(*p)) ++p;
+  if (p == end) return true;  // []
+  for (;;) {
+    p = numberEnd(p, end);
+    if (p == nullptr) return false;
+    while (p != end && isJsonSpace(*p)) ++p;
+    if (p == end) return true;
+    if (*p++ != ',') return false;
+    while (p != end && isJsonSpace(*p)) ++p;
+  }
+}
+
 // One JSON number: what simdjson holds of it, or, for a number it does not
 // hold (an integer beyond 64 bits, a float beyond a double or with an
 // exponent of many digits), what its text says.
@@ -200,7 +225,13 @@ error_code skipValue(Value value) {
     case ondemand::json_type::array: {
       if (value.current_depth() > kMaxDepth) return simdjson::DEPTH_ERROR;
       ondemand::array array;
+      std::string_view raw;
       if (const auto error = value.get_array().get(array)) return error;
+      // An array of numbers (an image sent along) is checked from its text;
+      // anything else is walked again from its start.
+      if (const auto error = array.raw_json().get(raw)) return error;
+      if (isNumberList(raw)) return SUCCESS;
+      if (const auto error = array.reset().error()) return error;
       for (auto entry : array) {
         Value element;
         if (const auto error = entry.get(element)) return error;

@@ -309,6 +309,13 @@ TEST(PrintRequestArguments, ReadsInOnePassAndRefusesTextThatIsNotJsonAnywhere) {
       {"bad atom inside a skipped value", args(R"("extra":[{"x":nul}],)", request), Read::NotJson},
       {"truex", args(R"("extra":truex,)", request), Read::NotJson},
       {"bad number skipped", args(R"("extra":01,)", request), Read::NotJson},
+      // A skipped array of numbers is checked from its text.
+      {"skipped number list", args(R"("extra":[ 1, -2.5e3 ,0,1E+400 ],"empty":[ ],)", request), Read::Reads},
+      {"bad number in a skipped list", args(R"("extra":[1,01],)", request), Read::NotJson},
+      {"empty element in a skipped list", args(R"("extra":[1,,2],)", request), Read::NotJson},
+      {"missing comma in a skipped list", args(R"("extra":[1 2],)", request), Read::NotJson},
+      {"trailing comma in a skipped list", args(R"("extra":[1,2,],)", request), Read::NotJson},
+      {"lone comma in a skipped list", args(R"("extra":[,],)", request), Read::NotJson},
       {"number too large for a double", args(R"("extra":1e400,)", request), Read::Reads},
       {"bad number after a big one", args(R"("extra":100000000000000000000.,)", request), Read::NotJson},
       {"letters after a big number", args(R"("extra":100000000000000000000x,)", request), Read::NotJson},
