@@ -1,9 +1,10 @@
 // Fuzzes the readers with arrays around 0xFFFFFF elements (where simdjson's
 // document stops counting), written out from a compact description: one byte
 // that chooses the length, the element's text up to a newline, and a JSON text
-// in which the first '@' stands for the array (for instance a request whose
-// imageData it is). The readers must give a one-line reason or read exactly as
+// in which the first '@' stands for the array (for instance print_label's
+// arguments, with the array as imageData). The readers must give a one-line reason or read exactly as
 // many image bytes as the array has elements, and never write past them.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,9 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text.append(shape.substr(at + 1));
 
   namespace json = lindra::json;
+  // An object is read as print_label's arguments (the request under its
+  // "request" key), anything else as the request itself.
   lindra::print::PrintRequest request;
-  const json::Outcome read = json::testing::readJsonValue(
-      text, [&](json::Value value) { return lindra::print::readPrintRequest(value, request); });
+  auto readRequest = [&](std::size_t, json::Value value) {
+    return lindra::print::readPrintRequest(value, request);
+  };
+  json::Fields<1> fields;
+  const json::Outcome read =
+      text.starts_with('{')
+          ? json::readObjectText(
+                text,
+                [&](json::ondemand::object& object) {
+                  return json::Outcome::notJson(json::readFields(
+                      object, std::array<std::string_view, 1>{"request"}, fields, readRequest));
+                })
+          : json::testing::readJsonValue(text, [&](json::Value value) { return readRequest(0, value); });
+  if (fields.reasons[0] && !isOneLine(*fields.reasons[0])) std::abort();
   if (read.error) return 0;  // not JSON
   if (read.reason && !isOneLine(*read.reason)) std::abort();
 
