@@ -2,16 +2,16 @@
 // command arguments to the finished QL stream, without the network. Reports
 // the allocations of one whole run as counters.
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "json_read.h"
 #include "print/media_geometry.h"
-#include "print/print_label.h"
 #include "print/raster_job.h"
 #include "print/request_check.h"
 #include "print/request_reader.h"
@@ -72,23 +72,22 @@ const std::string& argumentsText() {
   return text;
 }
 
-// What the bridge does for print_label, minus sending: the one-pass reader.
-print::RasterJob hostSide(const std::string& text) {
+// Reads the request from the arguments text in one pass, as the dispatcher does.
+print::PrintRequest readArguments(const std::string& text) {
   print::PrintRequest request;
-  if (!print::readPrintArgumentsInOnePass(text, request)) std::abort();
-  if (print::checkPrintRequest(request)) std::abort();
-  const print::MediaGeometry geometry = print::selectMediaGeometry(request.config);
-  return print::buildRasterJob(request, geometry);
+  json::Fields<1> fields;
+  const json::Outcome outcome = json::readObjectText(text, [&](json::ondemand::object& object) {
+    return json::Outcome::notJson(json::readFields(
+        object, std::array<std::string_view, 1>{"request"}, fields,
+        [&](std::size_t, json::Value value) { return print::readPrintRequest(value, request); }));
+  });
+  if (outcome.error || outcome.reason || !fields.present[0] || fields.reasons[0]) std::abort();
+  return request;
 }
 
-// The same through a parsed document, the path that refusals take.
-print::RasterJob hostSideThroughDocument(simdjson::dom::parser& parser, const std::string& text) {
-  simdjson::dom::element root;
-  if (json::parseDocument(parser, text, root)) std::abort();
-  simdjson::dom::element value;
-  if (root["request"].get(value)) std::abort();
-  print::PrintRequest request;
-  if (print::readPrintRequest(value, request)) std::abort();
+// What the bridge does for print_label, minus sending.
+print::RasterJob hostSide(const std::string& text) {
+  const print::PrintRequest request = readArguments(text);
   if (print::checkPrintRequest(request)) std::abort();
   const print::MediaGeometry geometry = print::selectMediaGeometry(request.config);
   return print::buildRasterJob(request, geometry);
@@ -118,56 +117,17 @@ void BM_PrintLabelHostSide(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintLabelHostSide)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
-void BM_PrintLabelHostSideThroughDocument(benchmark::State& state) {
-  simdjson::dom::parser parser;  // kept between calls, as the bridge does
-  measureHostSide(state, [&](const std::string& text) { return hostSideThroughDocument(parser, text); });
-}
-BENCHMARK(BM_PrintLabelHostSideThroughDocument)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(false);
-
-void BM_ReadArgumentsInOnePass(benchmark::State& state) {
+void BM_ReadArguments(benchmark::State& state) {
   const std::string& text = argumentsText();
   for (auto _ : state) {
-    print::PrintRequest request;
-    if (!print::readPrintArgumentsInOnePass(text, request)) std::abort();
+    print::PrintRequest request = readArguments(text);
     benchmark::DoNotOptimize(request.imageData.data());
   }
 }
-BENCHMARK(BM_ReadArgumentsInOnePass)->Unit(benchmark::kMillisecond);
-
-void BM_ParseArguments(benchmark::State& state) {
-  const std::string& text = argumentsText();
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root)) std::abort();
-    benchmark::DoNotOptimize(root);
-  }
-}
-BENCHMARK(BM_ParseArguments)->Unit(benchmark::kMillisecond);
-
-void BM_ReadRequest(benchmark::State& state) {
-  const std::string& text = argumentsText();
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root)) std::abort();
-  for (auto _ : state) {
-    print::PrintRequest request;
-    if (print::readPrintRequest(root["request"], request)) std::abort();
-    benchmark::DoNotOptimize(request.imageData.data());
-  }
-}
-BENCHMARK(BM_ReadRequest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadArguments)->Unit(benchmark::kMillisecond);
 
 void BM_BuildRasterJob(benchmark::State& state) {
-  const std::string& text = argumentsText();
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root)) std::abort();
-  print::PrintRequest request;
-  if (print::readPrintRequest(root["request"], request)) std::abort();
+  const print::PrintRequest request = readArguments(argumentsText());
   const print::MediaGeometry geometry = print::selectMediaGeometry(request.config);
   for (auto _ : state) {
     print::RasterJob job = print::buildRasterJob(request, geometry);

@@ -27,8 +27,8 @@ standin::PrinterStandin& printer() {
 void BM_TestConnection(benchmark::State& state) {
   const std::uint16_t port = printer().port();
   for (auto _ : state) {
-    CommandResult result = print::testConnection(system::systemNetwork(), "127.0.0.1", port);
-    if (!result.ok) state.SkipWithError(result.json.c_str());
+    const print::ConnectionTest result = print::testConnection(system::systemNetwork(), "127.0.0.1", port);
+    if (!result.connected) state.SkipWithError(result.message.c_str());
   }
 }
 BENCHMARK(BM_TestConnection)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,9 @@
 #include "dispatch.h"
 
-#include <simdjson.h>
-
+#include <array>
 #include <cstdint>
 #include <string>
+#include <variant>
 
 #include "json_read.h"
 #include "print/print_label.h"
@@ -38,36 +38,30 @@ std::string invalidArgs(std::string_view command, std::string_view key, std::str
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
-// Reads the declared arguments one after another; the first failure is kept
-// and every later read is skipped, so later keys are never looked at.
-class ArgumentReader {
- public:
-  ArgumentReader(std::string_view command, simdjson::dom::object args) : command_(command), args_(args) {}
-
-  template <typename Read>
-  void read(std::string_view key, Read&& readValue) {
-    if (refusal_) return;
-    // A key given twice takes its last value, as a JSON object read into a map would.
-    std::optional<simdjson::dom::element> value;
-    for (const auto field : args_) {
-      if (field.key == key) value = field.value;
-    }
-    if (!value) {
-      refusal_ = missingKey(command_, key);
-      return;
-    }
-    if (json::Reason reason = readValue(*value)) {
-      refusal_ = invalidArgs(command_, key, *reason);
-    }
+// Reads a command's arguments object in one pass: each of `keys` is read with
+// readArgument(index, value), a key given twice taking its last value. The
+// refusal is that of the first key in table order that is missing or
+// unreadable, unless the text is not JSON anywhere, which is refused first.
+template <std::size_t N, typename ReadArgument>
+std::optional<std::string> readArguments(std::string_view command, std::string_view argsJson,
+                                         const std::array<std::string_view, N>& keys,
+                                         ReadArgument readArgument) {
+  if (isBlank(argsJson)) argsJson = "{}";  // a call without arguments
+  json::Fields<N> fields;
+  const json::Outcome outcome = json::readObjectText(argsJson, [&](json::ondemand::object& object) {
+    return json::Outcome::notJson(json::readFields(object, keys, fields, readArgument));
+  });
+  if (outcome.error) {
+    return "invalid args for command `" + std::string(command) + "`: not valid JSON (" +
+           simdjson::error_message(outcome.error) + ")";
   }
-
-  const std::optional<std::string>& refusal() const { return refusal_; }
-
- private:
-  std::string_view command_;
-  simdjson::dom::object args_;
-  std::optional<std::string> refusal_;
-};
+  if (outcome.reason) return "invalid args for command `" + std::string(command) + "`: " + *outcome.reason;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!fields.present[i]) return missingKey(command, keys[i]);
+    if (fields.reasons[i]) return invalidArgs(command, keys[i], *fields.reasons[i]);
+  }
+  return std::nullopt;
+}
 
 CommandResult runLoadConfig(const AppContext& app) {
   LoadOutcome outcome = loadConfig(*app.files, app.identifier);
@@ -79,10 +73,13 @@ CommandResult runLoadConfig(const AppContext& app) {
                                 ",\"encoding\":\"windows-1252\"}");
 }
 
-CommandResult runSaveConfig(ArgumentReader& args, const AppContext& app) {
+CommandResult runSaveConfig(std::string_view argsJson, const AppContext& app) {
   std::string contents;
-  args.read("contents", [&](json::Element v) { return json::readString(v, contents); });
-  if (args.refusal()) return CommandResult::failure(*args.refusal());
+  if (auto refusal =
+          readArguments("save_config", argsJson, std::array<std::string_view, 1>{"contents"},
+                        [&](std::size_t, json::Value v) { return json::readString(v, contents); })) {
+    return CommandResult::failure(*refusal);
+  }
   SaveOutcome outcome = saveConfig(*app.files, app.identifier, contents);
   if (!outcome.ok) return CommandResult::failure(outcome.pathOrError);
   if (!outcome.backup) return CommandResult::successText(outcome.pathOrError);
@@ -91,20 +88,33 @@ CommandResult runSaveConfig(ArgumentReader& args, const AppContext& app) {
                                 ",\"backup\":" + json::quote(*outcome.backup) + "}");
 }
 
-CommandResult runTestConnection(ArgumentReader& args, const AppContext& app) {
+CommandResult runTestConnection(std::string_view argsJson, const AppContext& app) {
   std::string ip;
   std::uint16_t port = 0;
-  args.read("ip", [&](json::Element v) { return json::readString(v, ip); });
-  args.read("port", [&](json::Element v) { return json::readU16(v, port); });
-  if (args.refusal()) return CommandResult::failure(*args.refusal());
-  return print::testConnection(*app.network, print::printerHost(ip), port);
+  if (auto refusal = readArguments("test_connection", argsJson, std::array<std::string_view, 2>{"ip", "port"},
+                                   [&](std::size_t key, json::Value v) {
+                                     return key == 0 ? json::readString(v, ip) : json::readU16(v, port);
+                                   })) {
+    return CommandResult::failure(*refusal);
+  }
+  const print::ConnectionTest test = print::testConnection(*app.network, print::printerHost(ip), port);
+  return test.connected ? CommandResult::successText(test.message) : CommandResult::failure(test.message);
 }
 
-CommandResult runPrintLabel(ArgumentReader& args, const AppContext& app) {
+CommandResult runPrintLabel(std::string_view argsJson, const AppContext& app) {
   print::PrintRequest request;
-  args.read("request", [&](json::Element v) { return print::readPrintRequest(v, request); });
-  if (args.refusal()) return CommandResult::failure(*args.refusal());
-  return print::printLabel(request, *app.network);
+  if (auto refusal =
+          readArguments("print_label", argsJson, std::array<std::string_view, 1>{"request"},
+                        [&](std::size_t, json::Value v) { return print::readPrintRequest(v, request); })) {
+    return CommandResult::failure(*refusal);
+  }
+  auto sent = print::printLabel(request, *app.network);
+  if (auto* message = std::get_if<std::string>(&sent)) return CommandResult::failure(*message);
+  const auto& result = std::get<print::PrintResult>(sent);
+  // Keys in a fixed order: target, bytes, message.
+  return CommandResult::success("{\"target\":" + json::quote(result.target) +
+                                ",\"bytes\":" + std::to_string(result.bytes) +
+                                ",\"message\":" + json::quote(result.message) + "}");
 }
 
 }  // namespace
@@ -113,41 +123,16 @@ std::optional<CommandResult> dispatchCommand(std::string_view command, std::stri
                                              const AppContext& app) {
   const std::optional<Command> matched = matchCommand(command);
   if (!matched) return std::nullopt;
-  // load_config takes no arguments, so whatever was sent is not even parsed.
-  if (*matched == Command::LoadConfig) return runLoadConfig(app);
-
-  // A print request carries megabytes of pixel numbers: a well-formed one is
-  // read in one pass; anything else is refused below, with the same messages.
-  if (*matched == Command::PrintLabel) {
-    print::PrintRequest request;
-    if (print::readPrintArgumentsInOnePass(argsJson, request))
-      return print::printLabel(request, *app.network);
-  }
-
-  // One parser per thread keeps its buffers between calls.
-  thread_local simdjson::dom::parser parser;
-  if (isBlank(argsJson)) argsJson = "{}";  // a call without arguments
-  simdjson::dom::element root;
-  if (auto error = json::parseDocument(parser, argsJson, root)) {
-    return CommandResult::failure("invalid args for command `" + std::string(command) +
-                                  "`: not valid JSON (" + simdjson::error_message(error) + ")");
-  }
-  simdjson::dom::object object;
-  if (root.get(object) != simdjson::SUCCESS) {
-    return CommandResult::failure("invalid args for command `" + std::string(command) +
-                                  "`: " + json::invalidType(root, "a map"));
-  }
-
-  ArgumentReader args(command, object);
   switch (*matched) {
-    case Command::SaveConfig:
-      return runSaveConfig(args, app);
-    case Command::TestConnection:
-      return runTestConnection(args, app);
-    case Command::PrintLabel:
-      return runPrintLabel(args, app);
     case Command::LoadConfig:
-      break;
+      // load_config takes no arguments, so whatever was sent is not even parsed.
+      return runLoadConfig(app);
+    case Command::SaveConfig:
+      return runSaveConfig(argsJson, app);
+    case Command::TestConnection:
+      return runTestConnection(argsJson, app);
+    case Command::PrintLabel:
+      return runPrintLabel(argsJson, app);
   }
   return runLoadConfig(app);
 }

@@ -1,11 +1,10 @@
-// Fuzzes the document readers with arrays longer than the parsed document
-// counts (0xFFFFFF elements), written out from a compact description: one byte
+// Fuzzes the readers with arrays around 0xFFFFFF elements (where simdjson's
+// document stops counting), written out from a compact description: one byte
 // that chooses the length, the element's text up to a newline, and a JSON text
 // in which the first '@' stands for the array (for instance print_label's
-// arguments). The readers must give a one-line reason or read exactly as many
-// image bytes as the array has elements, and never write past them.
-#include <simdjson.h>
-
+// arguments, with the array as imageData). The readers must give a one-line reason or read exactly as
+// many image bytes as the array has elements, and never write past them.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,14 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "json_read.h"
-#include "print/print_label.h"
 #include "print/request_reader.h"
+#include "testing/json_value.h"
 
 namespace {
 
-// Short elements keep one run within a gigabyte: the document takes about
-// 16 bytes for each element besides the text.
+// Short elements keep one run within a gigabyte.
 constexpr std::size_t kMaxElementText = 4;
 
 bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n') == std::string::npos; }
@@ -60,25 +57,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   text.append(shape.substr(at + 1));
 
-  // The document path: the one-pass reader refuses every text that holds more
-  // image bytes than a label may have, and leaves the messages to this path.
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  if (lindra::json::parseDocument(parser, text, root) != simdjson::SUCCESS) return 0;
-  simdjson::dom::element value = root;
-  if (root.is_object()) {
-    for (const auto field : simdjson::dom::object(root)) {
-      if (field.key == "request") value = field.value;
-    }
-  }
+  namespace json = lindra::json;
+  // An object is read as print_label's arguments (the request under its
+  // "request" key), anything else as the request itself.
   lindra::print::PrintRequest request;
-  if (auto reason = lindra::print::readPrintRequest(value, request); reason && !isOneLine(*reason))
-    std::abort();
-  if (value.is_array()) {
-    std::vector<std::uint8_t> image;
-    const auto reason = lindra::print::readImageData(value, image, 0xFFFFFF);
-    const std::size_t count = lindra::json::countElements(simdjson::dom::array(value));
-    if (reason ? !isOneLine(*reason) || !image.empty() : image.size() != count) std::abort();
-  }
+  auto readRequest = [&](std::size_t, json::Value value) {
+    return lindra::print::readPrintRequest(value, request);
+  };
+  json::Fields<1> fields;
+  const json::Outcome read =
+      text.starts_with('{')
+          ? json::readObjectText(
+                text,
+                [&](json::ondemand::object& object) {
+                  return json::Outcome::notJson(json::readFields(
+                      object, std::array<std::string_view, 1>{"request"}, fields, readRequest));
+                })
+          : json::testing::readJsonValue(text, [&](json::Value value) { return readRequest(0, value); });
+  if (fields.reasons[0] && !isOneLine(*fields.reasons[0])) std::abort();
+  if (read.error) return 0;  // not JSON
+  if (read.reason && !isOneLine(*read.reason)) std::abort();
+
+  std::size_t count = 0;
+  const json::Outcome counted = json::testing::readJsonValue(text, [&](json::Value value) {
+    json::ondemand::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS) return json::Outcome::refused("not an array");
+    for (auto entry : array) {
+      json::Value element;
+      if (const auto error = entry.get(element)) return json::Outcome::notJson(error);
+      if (const auto error = json::skipValue(element)) return json::Outcome::notJson(error);
+      ++count;
+    }
+    return json::Outcome();
+  });
+  if (counted.error || counted.reason) return 0;
+  std::vector<std::uint8_t> image;
+  const json::Outcome outcome = json::testing::readJsonValue(
+      text, [&](json::Value value) { return lindra::print::readImageData(value, image, 0xFFFFFF); });
+  if (outcome.error) std::abort();  // read as JSON above
+  if (outcome.reason ? !isOneLine(*outcome.reason) || !image.empty() : image.size() != count) std::abort();
   return 0;
 }

@@ -1,23 +1,21 @@
-// Fuzzes the print request reader on arbitrary JSON: it must read a request or
-// give a one-line reason, never crash.
-#include <simdjson.h>
-
+// Fuzzes the print request reader on arbitrary text read as the `request`
+// value: it must read a request, give a one-line reason or find the text is
+// not JSON, never crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "json_read.h"
-#include "print/print_label.h"
+#include "print/request_reader.h"
+#include "testing/json_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  simdjson::dom::parser parser;
-  simdjson::dom::element value;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (lindra::json::parseDocument(parser, text, value) != simdjson::SUCCESS) return 0;
   lindra::print::PrintRequest request;
-  if (auto reason = lindra::print::readPrintRequest(value, request)) {
-    if (reason->empty() || reason->find('\n') != std::string::npos) std::abort();
+  const lindra::json::Outcome outcome = lindra::json::testing::readJsonValue(
+      text, [&](lindra::json::Value value) { return lindra::print::readPrintRequest(value, request); });
+  if (outcome.reason && (outcome.reason->empty() || outcome.reason->find('\n') != std::string::npos)) {
+    std::abort();
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <variant>
 
 #include "dispatch.h"
 #include "print/media_geometry.h"
@@ -45,12 +46,13 @@ TEST(PrintLabel, SendsExactlyTheComputedStream) {
     const RasterJob expected = buildRasterJob(request, selectMediaGeometry(request.config));
     const std::string bytes = std::to_string(expected.size());
 
-    const CommandResult result = printLabel(request);
+    const auto result = printLabel(request);
     ASSERT_TRUE(printer.waitForClosed(1, 5s)) << media;
-    EXPECT_TRUE(result.ok) << result.json;
-    EXPECT_EQ(result.json, "{\"target\":\"" + address(printer) + "\",\"bytes\":" + bytes +
-                               ",\"message\":\"Print data sent to " + address(printer) + " (" + bytes +
-                               " bytes)\"}");
+    ASSERT_TRUE(std::holds_alternative<PrintResult>(result)) << std::get<std::string>(result);
+    const PrintResult& sent = std::get<PrintResult>(result);
+    EXPECT_EQ(sent.target, address(printer));
+    EXPECT_EQ(std::to_string(sent.bytes), bytes);
+    EXPECT_EQ(sent.message, "Print data sent to " + address(printer) + " (" + bytes + " bytes)");
     const auto recorded = printer.closed();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].bytes, expected) << media;
@@ -108,9 +110,9 @@ TEST(PrintLabel, RefusedRequestsOpenNoConnection) {
        "tape)."},
   };
   for (const auto& c : cases) {
-    const CommandResult result = printLabel(c.request);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.json, json::quote(c.message));
+    const auto result = printLabel(c.request);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result), c.message);
   }
   // A request the bridge cannot read does not get that far either.
   const CommandResult unread = answerCommandCall(
@@ -131,10 +133,10 @@ TEST(PrintLabel, SpacesAroundTheAddressAreIgnored) {
   LabelConfig config = testing::defaultConfig();
   config.printerIp = " \t127.0.0.1  ";
   config.printerPort = printer.port();
-  const CommandResult result = printLabel(drawnRequest(config));
+  const auto result = printLabel(drawnRequest(config));
   ASSERT_TRUE(printer.waitForClosed(1, 5s));
-  EXPECT_TRUE(result.ok) << result.json;
-  EXPECT_NE(result.json.find("\"target\":\"" + address(printer) + "\""), std::string::npos) << result.json;
+  ASSERT_TRUE(std::holds_alternative<PrintResult>(result)) << std::get<std::string>(result);
+  EXPECT_EQ(std::get<PrintResult>(result).target, address(printer));
 
   // The connection test takes the address the same way.
   const CommandResult test = answerCommandCall(
@@ -148,10 +150,10 @@ TEST(PrintLabel, RefusedConnectionGivesTheLinksMessage) {
   PrinterStandin printer = startStandin(Mode::RefuseAfter);  // accepts none
   LabelConfig config = testing::defaultConfig();
   config.printerPort = printer.port();
-  const CommandResult result = printLabel(drawnRequest(config));
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.json,
-            json::quote("Could not connect to " + address(printer) + ": Connection refused (os error 111)"));
+  const auto result = printLabel(drawnRequest(config));
+  ASSERT_TRUE(std::holds_alternative<std::string>(result));
+  EXPECT_EQ(std::get<std::string>(result),
+            "Could not connect to " + address(printer) + ": Connection refused (os error 111)");
 }
 
 }  // namespace

@@ -149,11 +149,6 @@ class Delivery {
 
 }  // namespace
 
-std::string toJson(const PrintResult& result) {
-  return "{\"target\":" + json::quote(result.target) + ",\"bytes\":" + std::to_string(result.bytes) +
-         ",\"message\":" + json::quote(result.message) + "}";
-}
-
 std::variant<PrintResult, std::string> sendToPrinter(system::Network& network, std::string_view ip,
                                                      std::uint16_t port, std::span<const std::uint8_t> stream,
                                                      const DeliveryLimits& limits) {
@@ -174,12 +169,12 @@ std::variant<PrintResult, std::string> sendToPrinter(system::Network& network, s
                      "Print data sent to " + address + " (" + std::to_string(bytes) + " bytes)"};
 }
 
-CommandResult testConnection(system::Network& network, std::string_view ip, std::uint16_t port) {
+ConnectionTest testConnection(system::Network& network, std::string_view ip, std::uint16_t port) {
   const std::string address = addressText(ip, port);
   auto link = openPrinterLink(network, ip, port, address, system::LinkLimits{});
-  if (auto* message = std::get_if<std::string>(&link)) return CommandResult::failure(*message);
+  if (auto* message = std::get_if<std::string>(&link)) return {false, std::move(*message)};
   std::get<std::unique_ptr<system::Connection>>(link).reset();
-  return CommandResult::successText("Connection OK: " + address);
+  return {true, "Connection OK: " + address};
 }
 
 }  // namespace lindra::print

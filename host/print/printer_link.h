@@ -9,7 +9,6 @@
 #include <string_view>
 #include <variant>
 
-#include "command_result.h"
 #include "system/network.h"
 
 namespace lindra::print {
@@ -19,9 +18,6 @@ struct PrintResult {
   std::uint64_t bytes = 0;
   std::string message;  // "Print data sent to {address} ({bytes} bytes)"
 };
-
-// JSON object text with keys in the order "target", "bytes", "message".
-std::string toJson(const PrintResult& result);
 
 // How long a print waits on the printer.
 struct DeliveryLimits {
@@ -45,8 +41,14 @@ std::variant<PrintResult, std::string> sendToPrinter(system::Network& network, s
                                                      std::uint16_t port, std::span<const std::uint8_t> stream,
                                                      const DeliveryLimits& limits = {});
 
-// test_connection: opens and closes a connection without writing; answers
+// What test_connection found: whether it connected, and the one line to show,
 // "Connection OK: {ip}:{port}" or the link's message.
-CommandResult testConnection(system::Network& network, std::string_view ip, std::uint16_t port);
+struct ConnectionTest {
+  bool connected = false;
+  std::string message;
+};
+
+// Opens and closes a connection without writing.
+ConnectionTest testConnection(system::Network& network, std::string_view ip, std::uint16_t port);
 
 }  // namespace lindra::print

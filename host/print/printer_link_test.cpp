@@ -53,18 +53,11 @@ TEST(PrinterLinkTest, SendsEveryByteAndAnswersThePrintResult) {
   }
 }
 
-TEST(PrinterLinkTest, ResultJsonKeepsKeyOrder) {
-  const PrintResult result{"printer \"a\":9100", 56243, "Print data sent to x (56243 bytes)"};
-  EXPECT_EQ(
-      toJson(result),
-      R"j({"target":"printer \"a\":9100","bytes":56243,"message":"Print data sent to x (56243 bytes)"})j");
-}
-
 TEST(PrinterLinkTest, ConnectionTestWritesNothing) {
   PrinterStandin printer = startStandin(Mode::Accept);
-  const CommandResult result = testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
-  EXPECT_TRUE(result.ok);
-  EXPECT_EQ(result.json, "\"Connection OK: " + address(printer) + "\"");
+  const ConnectionTest result = testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
+  EXPECT_TRUE(result.connected);
+  EXPECT_EQ(result.message, "Connection OK: " + address(printer));
   ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
   EXPECT_TRUE(printer.closed()[0].bytes.empty());
 }
@@ -103,15 +96,15 @@ TEST(PrinterLinkTest, NamesAreResolvedAndOnlyTheFirstAddressIsTried) {
   if (addresses.empty()) GTEST_SKIP() << "localhost does not resolve here";
   {
     PrinterStandin printer = startStandin(Mode::Accept, 0, addresses[0]);
-    const CommandResult result = testConnection(system::systemNetwork(), "localhost", printer.port());
-    EXPECT_EQ(result.json, "\"Connection OK: localhost:" + std::to_string(printer.port()) + "\"");
+    const ConnectionTest result = testConnection(system::systemNetwork(), "localhost", printer.port());
+    EXPECT_EQ(result.message, "Connection OK: localhost:" + std::to_string(printer.port()));
   }
   // A listener only on a later address: a link that went on to it would succeed.
   for (std::size_t i = 1; i < addresses.size(); ++i) {
     if (addresses[i] == addresses[0]) continue;
     PrinterStandin printer = startStandin(Mode::Accept, 0, addresses[i]);
-    const CommandResult result = testConnection(system::systemNetwork(), "localhost", printer.port());
-    EXPECT_FALSE(result.ok) << result.json;
+    const ConnectionTest result = testConnection(system::systemNetwork(), "localhost", printer.port());
+    EXPECT_FALSE(result.connected) << result.message;
     return;
   }
 }
@@ -120,9 +113,9 @@ TEST(PrinterLinkTest, RefusedConnectionIsReportedByBothCommands) {
   PrinterStandin printer = startStandin(Mode::RefuseAfter, 0);
   const std::string expected =
       "Could not connect to " + address(printer) + ": Connection refused (os error 111)";
-  const CommandResult test = testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
-  EXPECT_FALSE(test.ok);
-  EXPECT_EQ(test.json, json::quote(expected));
+  const ConnectionTest test = testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
+  EXPECT_FALSE(test.connected);
+  EXPECT_EQ(test.message, expected);
   auto print = sendToPrinter(system::systemNetwork(), "127.0.0.1", printer.port(), patternBytes(100));
   ASSERT_TRUE(std::holds_alternative<std::string>(print));
   EXPECT_EQ(std::get<std::string>(print), expected);
@@ -130,16 +123,16 @@ TEST(PrinterLinkTest, RefusedConnectionIsReportedByBothCommands) {
 
 TEST(PrinterLinkTest, RefusesAfterTheGivenNumberOfConnections) {
   PrinterStandin printer = startStandin(Mode::RefuseAfter, 1);
-  EXPECT_TRUE(testConnection(system::systemNetwork(), "127.0.0.1", printer.port()).ok);
+  EXPECT_TRUE(testConnection(system::systemNetwork(), "127.0.0.1", printer.port()).connected);
   ASSERT_TRUE(printer.waitForClosed(1, std::chrono::seconds(10)));
-  EXPECT_FALSE(testConnection(system::systemNetwork(), "127.0.0.1", printer.port()).ok);
+  EXPECT_FALSE(testConnection(system::systemNetwork(), "127.0.0.1", printer.port()).connected);
 }
 
 TEST(PrinterLinkTest, HostTextWithNulByteIsNotResolved) {
   const std::string host("print\0er", 8);
-  const CommandResult result = testConnection(system::systemNetwork(), host, 9100);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.json, json::quote("Could not resolve " + host + ":9100: host text contains a nul byte"));
+  const ConnectionTest result = testConnection(system::systemNetwork(), host, 9100);
+  EXPECT_FALSE(result.connected);
+  EXPECT_EQ(result.message, "Could not resolve " + host + ":9100: host text contains a nul byte");
 }
 
 TEST(PrinterLinkTest, ResetDuringSendingFailsThePrint) {
@@ -225,9 +218,9 @@ TEST(PrinterLinkDeliveryTest, SentOnlyOnceThePrinterTookEveryByte) {
 TEST(PrinterLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
   PrinterStandin printer = startStandin(Mode::NeverAccept);
   const auto started = std::chrono::steady_clock::now();
-  const CommandResult result = testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
+  const ConnectionTest result = testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
   const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_EQ(result.json, json::quote("Could not connect to " + address(printer) + ": connection timed out"));
+  EXPECT_EQ(result.message, "Could not connect to " + address(printer) + ": connection timed out");
   EXPECT_GE(waited, std::chrono::milliseconds(3900));
 }
 

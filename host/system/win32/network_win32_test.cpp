@@ -52,8 +52,8 @@ std::string recorded(int k, std::size_t size) {
 TEST(WinsockLinkTest, TestsThenPrintsEveryByte) {
   const std::uint16_t port = standinPort("ACCEPT");
   REQUIRE_STANDIN(port);
-  const CommandResult test = testConnection(system::systemNetwork(), "127.0.0.1", port);
-  EXPECT_EQ(test.json, json::quote("Connection OK: " + address(port)));
+  const ConnectionTest test = testConnection(system::systemNetwork(), "127.0.0.1", port);
+  EXPECT_EQ(test.message, "Connection OK: " + address(port));
   EXPECT_EQ(recorded(1, 0), "") << "a connection test writes nothing";
 
   const auto stream = patternBytes(std::size_t{3} << 20);
@@ -67,15 +67,15 @@ TEST(WinsockLinkTest, TestsThenPrintsEveryByte) {
   EXPECT_TRUE(bytes == std::string(stream.begin(), stream.end())) << "received " << bytes.size() << " bytes";
 
   // Names go through the resolver; "localhost" comes from the hosts file.
-  EXPECT_EQ(testConnection(system::systemNetwork(), "localhost", port).json,
-            json::quote("Connection OK: localhost:" + std::to_string(port)));
+  EXPECT_EQ(testConnection(system::systemNetwork(), "localhost", port).message,
+            "Connection OK: localhost:" + std::to_string(port));
 }
 
 TEST(WinsockLinkTest, RefusedConnectionGivesTheSystemsDescription) {
   const std::uint16_t port = standinPort("REFUSE");
   REQUIRE_STANDIN(port);
   const std::string expected = "Could not connect to " + address(port) + ": " + system::win32::osError(10061);
-  EXPECT_EQ(testConnection(system::systemNetwork(), "127.0.0.1", port).json, json::quote(expected));
+  EXPECT_EQ(testConnection(system::systemNetwork(), "127.0.0.1", port).message, expected);
   auto print = sendToPrinter(system::systemNetwork(), "127.0.0.1", port, patternBytes(100));
   ASSERT_TRUE(std::holds_alternative<std::string>(print));
   EXPECT_EQ(std::get<std::string>(print), expected);
@@ -95,8 +95,8 @@ TEST(WinsockLinkTest, ResetWhileSendingFailsThePrint) {
 
 TEST(WinsockLinkTest, HostTextWithNulByteIsNotResolved) {
   const std::string host("print\0er", 8);
-  EXPECT_EQ(testConnection(system::systemNetwork(), host, 9100).json,
-            json::quote("Could not resolve " + host + ":9100: host text contains a nul byte"));
+  EXPECT_EQ(testConnection(system::systemNetwork(), host, 9100).message,
+            "Could not resolve " + host + ":9100: host text contains a nul byte");
 }
 
 // Short limits, so each way a printer can fail to take a label shows in well
@@ -161,9 +161,9 @@ TEST(WinsockLinkLimitsTest, ConnectGivesUpAfterFourSeconds) {
   const std::uint16_t port = standinPort("NEVER");
   REQUIRE_STANDIN(port);
   const auto started = std::chrono::steady_clock::now();
-  const CommandResult result = testConnection(system::systemNetwork(), "127.0.0.1", port);
+  const ConnectionTest result = testConnection(system::systemNetwork(), "127.0.0.1", port);
   const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_EQ(result.json, json::quote("Could not connect to " + address(port) + ": connection timed out"));
+  EXPECT_EQ(result.message, "Could not connect to " + address(port) + ": connection timed out");
   EXPECT_GE(waited, std::chrono::milliseconds(3900));
   EXPECT_LT(waited, std::chrono::milliseconds(7000));
 }

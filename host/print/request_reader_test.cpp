@@ -1,17 +1,14 @@
-// Reading the print_label `request` argument and the checks before conversion.
-#include <gtest/gtest.h>
-#include <simdjson.h>
+#include "print/request_reader.h"
 
+#include <gtest/gtest.h>
+
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "print/print_label.h"
-#include "print/print_limits.h"
-#include "print/request_check.h"
-#include "print/request_reader.h"
-#include "print_test_support.h"
+#include "testing/json_value.h"
 
 namespace lindra::print {
 namespace {
@@ -26,13 +23,13 @@ std::string requestText(std::string_view config = kConfig,
 }
 
 json::Reason readText(std::string_view text, PrintRequest& out) {
-  simdjson::dom::parser parser;
-  simdjson::dom::element value;
-  if (json::parseDocument(parser, text, value)) {
+  const json::Outcome outcome =
+      json::testing::readJsonValue(text, [&](json::Value value) { return readPrintRequest(value, out); });
+  if (outcome.error) {
     ADD_FAILURE() << "fixture is not JSON: " << text;
     return "not JSON";
   }
-  return readPrintRequest(value, out);
+  return outcome.reason;
 }
 
 std::string readError(std::string_view text) {
@@ -196,80 +193,70 @@ TEST(PrintRequestReading, RefusesWithTheFirstProblemFound) {
   }
 }
 
-// The parsed document counts array elements only up to 0xFFFFFF and then
-// stays there: longer arrays must be counted one by one, or the image would be
-// written past its end.
-TEST(PrintRequestReading, CountsArraysBeyondTheDocumentsSaturatedCount) {
+// Arrays longer than 0xFFFFFF elements (where simdjson's document stops
+// counting) are counted exactly, or the image would be written past its end.
+TEST(PrintRequestReading, CountsLongArraysExactly) {
   constexpr std::size_t kElements = 0xFFFFFF + 1;
   std::string text = "[";
   text.reserve(kElements * 2 + 1);
   for (std::size_t i = 0; i < kElements; ++i) text += "7,";
   text.back() = ']';
-  simdjson::dom::parser parser;
-  simdjson::dom::element array;
-  ASSERT_EQ(json::parseDocument(parser, text, array), simdjson::SUCCESS);
+  auto read = [&](auto reader) {
+    const json::Outcome outcome = json::testing::readJsonValue(text, reader);
+    return outcome.error ? "(not JSON)" : outcome.reason.value_or("(read)");
+  };
 
   std::vector<std::uint8_t> image;
-  ASSERT_EQ(readImageData(array, image), std::nullopt);
+  EXPECT_EQ(read([&](json::Value v) { return readImageData(v, image); }), "(read)");
   EXPECT_EQ(image.size(), kElements);
   EXPECT_EQ(image.back(), 7);
 
   // Refused before anything is reserved.
   std::vector<std::uint8_t> refused;
-  EXPECT_EQ(readImageData(array, refused, kElements - 1),
+  EXPECT_EQ(read([&](json::Value v) { return readImageData(v, refused, kElements - 1); }),
             "invalid length 16777216, expected at most 16777215 image bytes");
+  EXPECT_EQ(refused.capacity(), 0u);
+  // The same when the plain form does not hold.
+  text.back() = ',';
+  text += "-0]";
+  EXPECT_EQ(read([&](json::Value v) { return readImageData(v, refused, kElements); }),
+            "invalid length 16777217, expected at most 16777216 image bytes");
   EXPECT_EQ(refused.capacity(), 0u);
 
   PrintRequest request;
-  EXPECT_EQ(readPrintRequest(array, request),
-            "invalid length 16777216, expected struct PrintRequest with 4 elements");
-  EXPECT_EQ(readLabelConfig(array, request.config),
-            "invalid length 16777216, expected struct LabelConfig with 7 elements");
+  EXPECT_EQ(read([&](json::Value v) { return readPrintRequest(v, request); }),
+            "invalid length 16777217, expected struct PrintRequest with 4 elements");
+  EXPECT_EQ(read([&](json::Value v) { return readLabelConfig(v, request.config); }),
+            "invalid length 16777217, expected struct LabelConfig with 7 elements");
 }
 
-// What the bridge's document path reads from the arguments text: the request
-// under the last "request" key, or nothing when any step refuses.
-std::optional<PrintRequest> readThroughDocument(std::string_view arguments) {
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  simdjson::dom::object object;
-  if (json::parseDocument(parser, arguments, root) || root.get(object)) return std::nullopt;
-  std::optional<simdjson::dom::element> value;
-  for (auto field : object) {
-    if (field.key == "request") value = field.value;
-  }
-  PrintRequest request;
-  if (!value || readPrintRequest(*value, request)) return std::nullopt;
-  return request;
+enum class Read { Reads, NotJson, Refused };
+
+// How a print_label arguments text reads, the way the dispatcher reads it:
+// the request under the last "request" key, checked to the end of the text.
+Read readArguments(std::string_view arguments, PrintRequest& out) {
+  json::Fields<1> fields;
+  const json::Outcome outcome = json::readObjectText(arguments, [&](json::ondemand::object& object) {
+    return json::Outcome::notJson(
+        json::readFields(object, std::array<std::string_view, 1>{"request"}, fields,
+                         [&](std::size_t, json::Value v) { return readPrintRequest(v, out); }));
+  });
+  if (outcome.error) return Read::NotJson;
+  if (outcome.reason || !fields.present[0] || fields.reasons[0]) return Read::Refused;
+  return Read::Reads;
 }
 
-void expectSameRequest(const PrintRequest& got, const PrintRequest& want) {
-  EXPECT_EQ(got.config.printerIp, want.config.printerIp);
-  EXPECT_EQ(got.config.printerPort, want.config.printerPort);
-  // Bit for bit: -0 read as an integer must stay +0.0.
-  EXPECT_EQ(std::signbit(got.config.designHeightInches), std::signbit(want.config.designHeightInches));
-  EXPECT_EQ(got.config.designHeightInches, want.config.designHeightInches);
-  EXPECT_EQ(got.config.dpi, want.config.dpi);
-  EXPECT_EQ(got.config.media, want.config.media);
-  EXPECT_EQ(got.config.autoCut, want.config.autoCut);
-  EXPECT_EQ(got.config.continuousFeedMarginDots, want.config.continuousFeedMarginDots);
-  EXPECT_EQ(got.imageData, want.imageData);
-  EXPECT_EQ(got.width, want.width);
-  EXPECT_EQ(got.height, want.height);
-}
-
-enum class OnePass { Reads, Declines, Either };
-
-struct OnePassCase {
+struct ArgumentsCase {
   std::string name;
   std::string arguments;
-  OnePass expected;
+  Read expected;
 };
 
-// The one-pass reader may only answer when the document path would read the
-// very same request; everything else (bad JSON anywhere, any refusal) must be
-// left to the document path, which owns the messages.
-TEST(PrintRequestOnePass, ReadsOnlyWhatTheDocumentPathReadsTheSame) {
+// The arguments are read in one pass: a text that is not JSON anywhere
+// (before, inside or after the request, in a value that is skipped) is
+// refused as such, whatever was read before; valid JSON reads or is refused
+// by the reader.
+TEST(PrintRequestArguments, ReadsInOnePassAndRefusesTextThatIsNotJsonAnywhere) {
   const std::string request = requestText();
   auto args = [](std::string_view before, std::string_view requestValue, std::string_view after = "") {
     return "{" + std::string(before) + "\"request\":" + std::string(requestValue) + std::string(after) + "}";
@@ -279,159 +266,123 @@ TEST(PrintRequestOnePass, ReadsOnlyWhatTheDocumentPathReadsTheSame) {
     text.replace(text.find(from), from.size(), to);
     return requestText(text);
   };
-  const OnePassCase cases[] = {
-      {"plain request", args("", request), OnePass::Reads},
+  const ArgumentsCase cases[] = {
+      {"plain request", args("", request), Read::Reads},
       {"whole settings record and extra arguments",
        args(R"("extra":[1,-2.5e3,"x\u00fc",true,false,null,{"a":{}}],)",
             requestText(R"({"topText":{"text":"A","bold":true},"printerIp":"p","printerPort":1,)"
                         R"("designHeightInches":-0.0,"dpi":4294967295,"media":"","autoCut":true,)"
                         R"("continuousFeedMarginDots":65535,"qr":null})"),
             R"(,"z":"\"\\\/\b\f\n\r\t")"),
-       OnePass::Reads},
-      {"array forms", args("", R"([["h",1,2,3,"m",false,4],[0,255],18446744073709551615,0])"),
-       OnePass::Reads},
+       Read::Reads},
+      {"array forms", args("", R"([["h",1,2,3,"m",false,4],[0,255],18446744073709551615,0])"), Read::Reads},
       {"escaped key names",
        args("",
             R"({"con\u0066ig":)" + std::string(kConfig) + R"(,"imageData":[],"\u0077idth":1,"height":1})"),
-       OnePass::Reads},
-      {"whitespace everywhere", " \n\t{ \"request\" :\r\n" + request + " } \n", OnePass::Reads},
+       Read::Reads},
+      {"whitespace everywhere", " \n\t{ \"request\" :\r\n" + request + " } \n", Read::Reads},
       {"repeated keys keep their last value",
        args(R"("request":5,)", requestText(kConfig, R"("imageData":[1],"width":2,"width":3,"height":4)")),
-       OnePass::Either},
+       Read::Reads},
       {"an earlier bad value of a repeated key",
-       args("", requestText(kConfig, R"("imageData":[],"width":"x","width":1,"height":1)")), OnePass::Either},
-      {"integer designHeightInches", args("", withConfig("1.5", "1")), OnePass::Reads},
+       args("", requestText(kConfig, R"("imageData":[],"width":"x","width":1,"height":1)")), Read::Reads},
+      {"integer designHeightInches", args("", withConfig("1.5", "1")), Read::Reads},
       {"minus zero", args("", withConfig("\"designHeightInches\":1.5", "\"designHeightInches\":-0")),
-       OnePass::Either},
-      {"minus zero in an unsigned field", args("", withConfig("9100", "-0")), OnePass::Either},
-      {"big integer skipped", args(R"("n":123456789012345678901234567890,)", request), OnePass::Reads},
-      {"large negative skipped", args(R"("n":-9223372036854775809,)", request), OnePass::Reads},
+       Read::Reads},
+      {"minus zero in an unsigned field", args("", withConfig("9100", "-0")), Read::Reads},
+      {"big integer skipped", args(R"("n":123456789012345678901234567890,)", request), Read::Reads},
+      {"large negative skipped", args(R"("n":-9223372036854775809,)", request), Read::Reads},
       {"big numbers skipped in the config",
        args("", withConfig("\"autoCut\"",
                            R"("qr":[1e400,-1E+400,1e-400,1.5e00000000000000000000001],"autoCut")")),
-       OnePass::Reads},
-      {"big integer in printerPort", args("", withConfig("9100", "100000000000000000000")),
-       OnePass::Declines},
+       Read::Reads},
+      {"big integer in printerPort", args("", withConfig("9100", "100000000000000000000")), Read::Refused},
       {"big integer in designHeightInches", args("", withConfig("1.5", "100000000000000000000")),
-       OnePass::Either},
+       Read::Reads},
+      {"nested as deep as a document may be",
+       args("\"deep\":" + std::string(1023, '[') + std::string(1023, ']') + ",", request), Read::Reads},
+      {"nested deeper than a document may be",
+       args("\"deep\":" + std::string(1024, '[') + std::string(1024, ']') + ",", request), Read::NotJson},
       {"deeply nested skipped value",
-       args("\"deep\":" + std::string(200, '[') + std::string(200, ']') + ",", request), OnePass::Either},
+       args("\"deep\":" + std::string(200, '[') + std::string(200, ']') + ",", request), Read::Reads},
       // Malformed text is refused wherever it stands.
-      {"bad atom inside a skipped value", args(R"("extra":[{"x":nul}],)", request), OnePass::Declines},
-      {"truex", args(R"("extra":truex,)", request), OnePass::Declines},
-      {"bad number skipped", args(R"("extra":01,)", request), OnePass::Declines},
-      {"number too large for a double", args(R"("extra":1e400,)", request), OnePass::Reads},
-      {"bad number after a big one", args(R"("extra":100000000000000000000.,)", request), OnePass::Declines},
-      {"letters after a big number", args(R"("extra":100000000000000000000x,)", request), OnePass::Declines},
-      {"bad escape in a skipped string", args(R"("extra":"\x",)", request), OnePass::Declines},
-      {"bad escape in an unknown key", args(R"("\q":1,)", request), OnePass::Declines},
-      {"lone surrogate escape", args(R"("extra":"\ud800",)", request), OnePass::Either},
-      {"control character in a string", args("\"extra\":\"a\tb\",", request), OnePass::Declines},
-      {"invalid UTF-8", args("\"extra\":\"\xff\",", request), OnePass::Declines},
-      {"missing comma after the request", args("", request, R"( "extra":1)"), OnePass::Declines},
-      {"trailing comma", args("", request, ","), OnePass::Declines},
-      {"malformed after the request", args("", request, R"(,"extra":[1,2)"), OnePass::Declines},
-      {"text after the object", args("", request) + " x", OnePass::Declines},
-      {"second object after the first", args("", request) + "{}", OnePass::Declines},
-      {"closing brace missing", args("", request).substr(0, args("", request).size() - 1), OnePass::Declines},
-      {"unclosed string at the end", args("", request) + "\"", OnePass::Declines},
+      {"bad atom inside a skipped value", args(R"("extra":[{"x":nul}],)", request), Read::NotJson},
+      {"truex", args(R"("extra":truex,)", request), Read::NotJson},
+      {"bad number skipped", args(R"("extra":01,)", request), Read::NotJson},
+      // A skipped array of numbers is checked from its text.
+      {"skipped number list", args(R"("extra":[ 1, -2.5e3 ,0,1E+400 ],"empty":[ ],)", request), Read::Reads},
+      {"bad number in a skipped list", args(R"("extra":[1,01],)", request), Read::NotJson},
+      {"empty element in a skipped list", args(R"("extra":[1,,2],)", request), Read::NotJson},
+      {"missing comma in a skipped list", args(R"("extra":[1 2],)", request), Read::NotJson},
+      {"trailing comma in a skipped list", args(R"("extra":[1,2,],)", request), Read::NotJson},
+      {"lone comma in a skipped list", args(R"("extra":[,],)", request), Read::NotJson},
+      {"number too large for a double", args(R"("extra":1e400,)", request), Read::Reads},
+      {"bad number after a big one", args(R"("extra":100000000000000000000.,)", request), Read::NotJson},
+      {"letters after a big number", args(R"("extra":100000000000000000000x,)", request), Read::NotJson},
+      {"bad escape in a skipped string", args(R"("extra":"\x",)", request), Read::NotJson},
+      {"bad escape in an unknown key", args(R"("\q":1,)", request), Read::NotJson},
+      {"lone surrogate escape", args(R"("extra":"\ud800",)", request), Read::NotJson},
+      {"control character in a string", args("\"extra\":\"a\tb\",", request), Read::NotJson},
+      {"invalid UTF-8", args("\"extra\":\"\xff\",", request), Read::NotJson},
+      {"missing comma after the request", args("", request, R"( "extra":1)"), Read::NotJson},
+      {"trailing comma", args("", request, ","), Read::NotJson},
+      {"malformed after the request", args("", request, R"(,"extra":[1,2)"), Read::NotJson},
+      {"text after the object", args("", request) + " x", Read::NotJson},
+      {"second object after the first", args("", request) + "{}", Read::NotJson},
+      {"closing brace missing", args("", request).substr(0, args("", request).size() - 1), Read::NotJson},
+      {"unclosed string at the end", args("", request) + "\"", Read::NotJson},
       {"bad element in imageData",
-       args("", requestText(kConfig, R"("imageData":[1,2x],"width":1,"height":1)")), OnePass::Declines},
+       args("", requestText(kConfig, R"("imageData":[1,2x],"width":1,"height":1)")), Read::NotJson},
       {"missing comma in imageData",
-       args("", requestText(kConfig, R"("imageData":[1 2],"width":1,"height":1)")), OnePass::Declines},
+       args("", requestText(kConfig, R"("imageData":[1 2],"width":1,"height":1)")), Read::NotJson},
       {"empty element in imageData",
-       args("", requestText(kConfig, R"("imageData":[1,,2],"width":1,"height":1)")), OnePass::Declines},
+       args("", requestText(kConfig, R"("imageData":[1,,2],"width":1,"height":1)")), Read::NotJson},
       // Refusals of the reader or the bridge.
-      {"no request key", R"({"Request":{}})", OnePass::Declines},
-      {"arguments not an object", "[" + request + "]", OnePass::Declines},
-      {"missing field", args("", requestText(kConfig, R"("imageData":[],"width":1)")), OnePass::Declines},
-      {"config lacks autoCut", args("", withConfig(R"("autoCut":false,)", "")), OnePass::Declines},
-      {"printerPort 70000", args("", withConfig("9100", "70000")), OnePass::Declines},
-      {"dpi 300.0", args("", withConfig("\"dpi\":300", "\"dpi\":300.0")), OnePass::Declines},
+      {"no request key", R"({"Request":{}})", Read::Refused},
+      {"arguments not an object", "[" + request + "]", Read::Refused},
+      {"missing field", args("", requestText(kConfig, R"("imageData":[],"width":1)")), Read::Refused},
+      {"config lacks autoCut", args("", withConfig(R"("autoCut":false,)", "")), Read::Refused},
+      {"printerPort 70000", args("", withConfig("9100", "70000")), Read::Refused},
+      {"dpi 300.0", args("", withConfig("\"dpi\":300", "\"dpi\":300.0")), Read::Refused},
       {"imageData 256", args("", requestText(kConfig, R"("imageData":[256],"width":1,"height":1)")),
-       OnePass::Declines},
+       Read::Refused},
       {"imageData 1.0", args("", requestText(kConfig, R"("imageData":[1.0],"width":1,"height":1)")),
-       OnePass::Declines},
+       Read::Refused},
       {"imageData not an array", args("", requestText(kConfig, R"("imageData":{},"width":1,"height":1)")),
-       OnePass::Declines},
-      {"short request array", args("", R"([{}, [], 1])"), OnePass::Declines},
-      {"long config array", args("", R"([["h",1,2,3,"m",false,4,5],[],1,1])"), OnePass::Declines},
-      {"request as text", args("", R"("request")"), OnePass::Declines},
-      {"a later request lacking a field", args("", request, R"(,"request":{"width":1})"), OnePass::Declines},
+       Read::Refused},
+      {"short request array", args("", R"([{}, [], 1])"), Read::Refused},
+      {"long config array", args("", R"([["h",1,2,3,"m",false,4,5],[],1,1])"), Read::Refused},
+      {"request as text", args("", R"("request")"), Read::Refused},
+      {"a later request lacking a field", args("", request, R"(,"request":{"width":1})"), Read::Refused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + ": " + c.arguments);
-    PrintRequest fast;
-    const bool read = readPrintArgumentsInOnePass(c.arguments, fast);
-    const std::optional<PrintRequest> document = readThroughDocument(c.arguments);
-    if (c.expected != OnePass::Either) {
-      EXPECT_EQ(read, c.expected == OnePass::Reads);
-    }
-    if (read) {
-      ASSERT_TRUE(document.has_value()) << "read in one pass what the document path refuses";
-      expectSameRequest(fast, *document);
-    }
+    PrintRequest read;
+    EXPECT_EQ(readArguments(c.arguments, read), c.expected);
   }
 }
 
-struct CheckCase {
-  std::string name;
-  std::uint64_t width;
-  std::uint64_t height;
-  std::size_t bytes;
-  std::optional<std::string> message;
-};
-
-TEST(PrintRequestCheck, RefusesEmptyMismatchedAndOversizedImages) {
-  const CheckCase cases[] = {
-      {"default size", 720, 300, 864000, std::nullopt},
-      {"one byte short", 720, 300, 863999,
-       "The label preview image has 863999 bytes, but 864000 were expected."},
-      {"one byte over", 720, 300, 864001,
-       "The label preview image has 864001 bytes, but 864000 were expected."},
-      {"width 0 with bytes", 0, 300, 864000, "The label preview image is empty."},
-      {"height 0", 720, 0, 0, "The label preview image is empty."},
-      {"largest size that fits in 64 bits", (std::uint64_t{1} << 62) - 1, 1, 4,
-       "The label preview image has 4 bytes, but 18446744073709551612 were expected."},
-      {"size beyond 64 bits", std::uint64_t{1} << 62, 1, 4,
-       "The label preview image (4611686018427387904 by 1 pixels) is too large to print."},
-      {"product wraps to a small number", std::uint64_t{1} << 32, std::uint64_t{1} << 30, 0,
-       "The label preview image (4294967296 by 1073741824 pixels) is too large to print."},
-      {"image beyond the byte limit", kMaxImageBytes / 4 + 1, 1, kMaxImageBytes + 4,
-       "The label preview image has 67108868 bytes, more than the 67108864 a label may have."},
-  };
-  for (const auto& c : cases) {
-    PrintRequest request;
-    request.config = testing::defaultConfig();
-    request.width = c.width;
-    request.height = c.height;
-    request.imageData.assign(c.bytes, 255);
-    EXPECT_EQ(checkPrintRequest(request), c.message) << c.name;
-  }
-}
-
-TEST(PrintRequestCheck, RefusesContinuousLabelsLongerThanOneMetre) {
-  struct LengthCase {
-    const char* media;
-    double inches;
-    std::optional<std::string> message;
-  };
-  const LengthCase cases[] = {
-      {"CONTINUOUS_62_BLACK_RED", 39.37, std::nullopt},  // 11811 lines
-      {"CONTINUOUS_50", 11812.0 / 300,
-       "The label would be 11812 raster lines long, but continuous labels may "
-       "have at most 11811 (1 m of tape)."},
-      {"CONTINUOUS_62_BLACK_RED", 1e300,
-       "The label would be more than 18446744073709551615 raster lines long, but continuous labels may have "
-       "at most 11811 (1 m of tape)."},
-      {"DIE_CUT_54_29", 1e300, std::nullopt},  // always 341 lines
-  };
-  for (const auto& c : cases) {
-    LabelConfig config = testing::defaultConfig(c.media);
-    config.designHeightInches = c.inches;
-    EXPECT_EQ(checkPrintRequest(testing::whiteRequest(config, 2, 2)), c.message)
-        << c.media << " " << c.inches;
-  }
+// What the cases above read where a value could go two ways.
+TEST(PrintRequestArguments, ReadsTheLastValueOfARepeatedKeyAndMinusZeroAsZero) {
+  PrintRequest request;
+  ASSERT_EQ(readArguments(R"({"request":5,"request":)" +
+                              requestText(kConfig, R"("imageData":[1],"width":2,"width":3,"height":4)") + "}",
+                          request),
+            Read::Reads);
+  EXPECT_EQ(request.width, 3u);
+  EXPECT_EQ(request.imageData, std::vector<std::uint8_t>{1});
+  std::string config(kConfig);
+  config.replace(config.find("1.5"), 3, "-0");
+  config.replace(config.find("9100"), 4, "-0");
+  ASSERT_EQ(readArguments(R"({"request":)" + requestText(config) + "}", request), Read::Reads);
+  // An integer -0 is the integer 0, also in a float field.
+  EXPECT_EQ(request.config.designHeightInches, 0.0);
+  EXPECT_FALSE(std::signbit(request.config.designHeightInches));
+  EXPECT_EQ(request.config.printerPort, 0);
+  config = kConfig;
+  config.replace(config.find("1.5"), 3, "-0.0");
+  ASSERT_EQ(readArguments(R"({"request":)" + requestText(config) + "}", request), Read::Reads);
+  EXPECT_TRUE(std::signbit(request.config.designHeightInches));
 }
 
 }  // namespace

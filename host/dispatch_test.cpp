@@ -232,6 +232,21 @@ TEST(DispatchTest, RefusedCallsMakeNoConnection) {
   EXPECT_EQ(printer.accepted(), 1u);
 }
 
+// A print answers with what was sent, its keys in a fixed order.
+TEST(DispatchTest, PrintAnswersWithTargetBytesAndMessage) {
+  fakes::FakeNetwork network;
+  AppContext app;
+  app.network = &network;
+  std::string args = printArgs("9100");
+  args.replace(args.find("127.0.0.1"), 9, R"(printer \"a\")");
+  const CommandResult result = answerCommandCall("print_label", args, app);
+  const std::string bytes = std::to_string(network.received);
+  EXPECT_TRUE(result.ok) << result.json;
+  EXPECT_EQ(result.json, R"({"target":"printer \"a\":9100","bytes":)" + bytes +
+                             R"j(,"message":"Print data sent to printer \"a\":9100 ()j" + bytes +
+                             R"j( bytes)"})j");
+}
+
 // The file commands, run from inside a throwaway development tree so that the
 // settings file lands there.
 TEST(DispatchTest, FileCommandsAnswerTextNullAndPath) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "testing/json_value.h"
+
 namespace lindra::json {
 namespace {
 
@@ -14,8 +16,12 @@ struct ReadCase {
   std::uint64_t value = 0;
 };
 
-simdjson::dom::element parse(simdjson::dom::parser& parser, const std::string& text) {
-  return parser.parse(text).value();
+// The reason read(value) gives for `text`, or nothing when it reads.
+template <typename Read>
+Reason readText(const std::string& text, Read read) {
+  const Outcome outcome = testing::readJsonValue(text, read);
+  if (outcome.error) ADD_FAILURE() << "fixture is not JSON: " << text;
+  return outcome.reason;
 }
 
 TEST(JsonReadTest, UnsignedReadersAcceptOnlyWholeNumbersInRange) {
@@ -44,22 +50,20 @@ TEST(JsonReadTest, UnsignedReadersAcceptOnlyWholeNumbersInRange) {
       {"u64", {"18446744073709551615", nullptr, 18446744073709551615u}},
       {"u64", {"-9223372036854775808", "invalid value: integer `-9223372036854775808`, expected u64"}},
   };
-  simdjson::dom::parser parser;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.read.json);
-    const Element value = parse(parser, c.read.json);
     Reason reason;
     std::uint64_t got = 0;
     if (std::string(c.type) == "u16") {
       std::uint16_t v = 0;
-      reason = readU16(value, v);
+      reason = readText(c.read.json, [&](Value value) { return readU16(value, v); });
       got = v;
     } else if (std::string(c.type) == "u32") {
       std::uint32_t v = 0;
-      reason = readU32(value, v);
+      reason = readText(c.read.json, [&](Value value) { return readU32(value, v); });
       got = v;
     } else {
-      reason = readU64(value, got);
+      reason = readText(c.read.json, [&](Value value) { return readU64(value, got); });
     }
     if (c.read.reason == nullptr) {
       EXPECT_EQ(reason, std::nullopt);
@@ -71,27 +75,29 @@ TEST(JsonReadTest, UnsignedReadersAcceptOnlyWholeNumbersInRange) {
 }
 
 TEST(JsonReadTest, StringBoolAndFloatReaders) {
-  simdjson::dom::parser parser;
   std::string text;
-  EXPECT_EQ(readString(parse(parser, R"("a\"b\u00fc\n")"), text), std::nullopt);
+  auto string = [&](Value value) { return readString(value, text); };
+  EXPECT_EQ(readText(R"("a\"b\u00fc\n")", string), std::nullopt);
   EXPECT_EQ(text, "a\"b\xC3\xBC\n");
-  EXPECT_EQ(readString(parse(parser, "12"), text), "invalid type: integer `12`, expected a string");
-  EXPECT_EQ(readString(parse(parser, "null"), text), "invalid type: null, expected a string");
+  EXPECT_EQ(readText("12", string), "invalid type: integer `12`, expected a string");
+  EXPECT_EQ(readText("null", string), "invalid type: null, expected a string");
 
   bool flag = false;
-  EXPECT_EQ(readBool(parse(parser, "true"), flag), std::nullopt);
+  auto boolean = [&](Value value) { return readBool(value, flag); };
+  EXPECT_EQ(readText("true", boolean), std::nullopt);
   EXPECT_TRUE(flag);
-  EXPECT_EQ(readBool(parse(parser, "\"true\""), flag), "invalid type: string \"true\", expected a boolean");
-  EXPECT_EQ(readBool(parse(parser, "1"), flag), "invalid type: integer `1`, expected a boolean");
+  EXPECT_EQ(readText("\"true\"", boolean), "invalid type: string \"true\", expected a boolean");
+  EXPECT_EQ(readText("1", boolean), "invalid type: integer `1`, expected a boolean");
 
   double number = 0;
-  EXPECT_EQ(readF64(parse(parser, "0.5"), number), std::nullopt);
+  auto f64 = [&](Value value) { return readF64(value, number); };
+  EXPECT_EQ(readText("0.5", f64), std::nullopt);
   EXPECT_EQ(number, 0.5);
-  EXPECT_EQ(readF64(parse(parser, "-3"), number), std::nullopt);
+  EXPECT_EQ(readText("-3", f64), std::nullopt);
   EXPECT_EQ(number, -3.0);
-  EXPECT_EQ(readF64(parse(parser, "18446744073709551615"), number), std::nullopt);
+  EXPECT_EQ(readText("18446744073709551615", f64), std::nullopt);
   EXPECT_EQ(number, 18446744073709551615.0);
-  EXPECT_EQ(readF64(parse(parser, "\"1\""), number), "invalid type: string \"1\", expected f64");
+  EXPECT_EQ(readText("\"1\"", f64), "invalid type: string \"1\", expected f64");
 }
 
 // Every valid JSON number reads as a number, however large or long; what a
@@ -121,15 +127,13 @@ TEST(JsonReadTest, NumbersBeyond64BitsOrADoubleAreNumbers) {
        "invalid type: floating point `0.0000000000000000000000001e+99999999...`, expected u16", std::nullopt,
        "invalid value: floating point `0.0000000000000000000000001e+99999999...`, expected f64"},
   };
-  simdjson::dom::parser parser;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    Element value;
-    ASSERT_EQ(parseDocument(parser, c.json, value), simdjson::SUCCESS);
     std::uint16_t port = 0;
-    EXPECT_EQ(readU16(value, port), std::optional<std::string>(c.u16Reason));
+    EXPECT_EQ(readText(c.json, [&](Value value) { return readU16(value, port); }),
+              std::optional<std::string>(c.u16Reason));
     double number = 7;
-    const Reason reason = readF64(value, number);
+    const Reason reason = readText(c.json, [&](Value value) { return readF64(value, number); });
     if (c.f64) {
       EXPECT_EQ(reason, std::nullopt);
       EXPECT_EQ(number, *c.f64);
@@ -139,33 +143,9 @@ TEST(JsonReadTest, NumbersBeyond64BitsOrADoubleAreNumbers) {
     }
   }
   // A digit string too long for any message is shown cut short.
-  Element value;
-  ASSERT_EQ(parseDocument(parser, std::string(500, '9'), value), simdjson::SUCCESS);
   std::string text;
-  EXPECT_EQ(readString(value, text),
+  EXPECT_EQ(readText(std::string(500, '9'), [&](Value value) { return readString(value, text); }),
             "invalid type: integer `" + std::string(37, '9') + "...`, expected a string");
-}
-
-// The page cannot learn a stand-in's marker, but even a string that carries
-// the marker of an earlier text (as a fuzzer can find it) stays a string.
-TEST(JsonReadTest, AStringCarryingAnEarlierStandInStaysAString) {
-  simdjson::dom::parser parser;
-  Element first;
-  ASSERT_EQ(parseDocument(parser, "[1e400]", first), simdjson::SUCCESS);
-  std::string_view standIn;
-  ASSERT_EQ(first.at(0).get_string().get(standIn), simdjson::SUCCESS);
-  const std::string earlier(standIn);
-  for (const std::string& text : {"[\"" + earlier + "\"]", "[1e400, \"" + earlier + "\"]"}) {
-    SCOPED_TRACE(text);
-    simdjson::dom::parser second;
-    Element values;
-    ASSERT_EQ(parseDocument(second, text, values), simdjson::SUCCESS);
-    Element last;
-    ASSERT_EQ(values.at(values.get_array().size() - 1).get(last), simdjson::SUCCESS);
-    std::string read;
-    EXPECT_EQ(readString(last, read), std::nullopt);
-    EXPECT_EQ(read, earlier);
-  }
 }
 
 TEST(JsonReadTest, QuoteGivesValidJsonForAnyText) {
