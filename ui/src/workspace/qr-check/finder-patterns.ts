@@ -138,6 +138,20 @@ function crossing(row: FinderLine, column: FinderLine): boolean {
   );
 }
 
+/** The finder lines found on the dot lines through a pattern's middle 3 of 7 modules (and a bit). */
+function linesAcross(
+  start: number,
+  extent: number,
+  lineAt: (k: number) => FinderLine | null,
+): FinderLine[] {
+  const found: FinderLine[] = [];
+  for (let k = Math.floor(start + (extent * 1.5) / 7); k < start + (extent * 5.5) / 7; k += 1) {
+    const line = lineAt(k);
+    if (line) found.push(line);
+  }
+  return found;
+}
+
 /**
  * The centre of the finder pattern expected in `box`, found from its printed rows and columns,
  * or null when a scanner would not find it there.
@@ -146,24 +160,12 @@ export function locateFinder(dots: Dots, box: FinderBox): Point | null {
   const middleX = Math.floor(box.left + box.width / 2);
   const middleY = Math.floor(box.top + box.height / 2);
   // Lines through the centre 3 × 3 modules (a little more, for a centre printed wide).
-  const rows: FinderLine[] = [];
-  for (
-    let k = Math.floor(box.top + (box.height * 1.5) / 7);
-    k < box.top + (box.height * 5.5) / 7;
-    k += 1
-  ) {
-    const line = lineThrough((j) => dots.dark(j, k), middleX, k, Math.ceil(box.width) + 1);
-    if (line) rows.push(line);
-  }
-  const columns: FinderLine[] = [];
-  for (
-    let j = Math.floor(box.left + (box.width * 1.5) / 7);
-    j < box.left + (box.width * 5.5) / 7;
-    j += 1
-  ) {
-    const line = lineThrough((k) => dots.dark(j, k), middleY, j, Math.ceil(box.height) + 1);
-    if (line) columns.push(line);
-  }
+  const rows = linesAcross(box.top, box.height, (k) =>
+    lineThrough((j) => dots.dark(j, k), middleX, k, Math.ceil(box.width) + 1),
+  );
+  const columns = linesAcross(box.left, box.width, (j) =>
+    lineThrough((k) => dots.dark(j, k), middleY, j, Math.ceil(box.height) + 1),
+  );
   const rowBundles = bundles(rows);
   const columnBundles = bundles(columns);
   for (const rowBundle of rowBundles) {
