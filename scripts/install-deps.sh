@@ -125,13 +125,10 @@ if ! node_current; then
 fi
 
 # Windows cross build: the Debian sources of the libraries that have no MinGW
-# build. The WebView2 SDK comes from NuGet at configure time through the
-# machine's .NET client (dotnet), which Debian does not package.
+# build. The WebView2 SDK comes from NuGet at configure time
+# (cmake/WebView2Sdk.cmake).
 if [ "$SET" = test ]; then
   scripts/fetch-windows-sources.sh
-  if ! command -v dotnet >/dev/null; then
-    echo "warning: no dotnet on this machine: lindra.exe is built without its WebView2 web view" >&2
-  fi
 fi
 
 if [ "$npm_stale" = yes ]; then
