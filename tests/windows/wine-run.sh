@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine, as CTest's cross-compiling emulator:
 # a fresh Wine prefix per run (removed afterwards), Wine's own messages off,
-# and no Mono or Gecko installer dialog. Exits with the program's status.
+# no Mono or Gecko installer dialog, and a UTF-8 locale. Exits with the
+# program's status.
 # Usage: wine-run.sh PROGRAM.exe [ARGS...]
 set -uo pipefail
 WINE=${LINDRA_WINE:-}
@@ -22,4 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# Wine turns Windows file names into Unix ones in the locale's character set:
+# under the C locale, which a machine or container with no locale set has, it
+# cannot create a name outside ASCII. C.UTF-8 comes with every Debian system.
+export LC_ALL=C.UTF-8
 "$WINE" "$@"
