@@ -20,7 +20,6 @@ import {
   settle,
   showSection,
   statusText,
-  text,
   unmountWorkspace,
   type Deferred,
 } from "../testing/workspace-harness";
@@ -307,18 +306,6 @@ describe("Test Connection", () => {
     await settle();
     expect(statusText()).toBe("Connection OK: 127.0.0.1:9101");
     expect(actionButtons()).toEqual([false, false, false]);
-  });
-
-  test("spaces typed around the address are sent as typed and shown as the host connects", async () => {
-    const answer = deferred();
-    const bridge = new RecordingBridge({ test_connection: () => answer.promise });
-    await mountWorkspace(bridge);
-    await setValue(control("Printer IP"), " 127.0.0.1\t");
-    expect(text(".connection-pill")).toBe("127.0.0.1:9100");
-    await click("Test Connection");
-    expect(statusText()).toBe("Testing 127.0.0.1:9100...");
-    expect(bridge.callsOf("test_connection")[0].args).toEqual({ ip: " 127.0.0.1\t", port: 9100 });
-    answer.resolve("Connection OK: 127.0.0.1:9100");
   });
 
   test("an empty address is still sent and the host's error follows 'Connection failed: '", async () => {

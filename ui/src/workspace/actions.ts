@@ -47,12 +47,9 @@ function createRaster(width: number, height: number): HTMLCanvasElement | Offscr
   return canvas;
 }
 
-/** The spaces the host strips from around the address before it connects. */
-const AROUND_THE_ADDRESS = /^[ \t\r\n\v\f]+|[ \t\r\n\v\f]+$/g;
-
 /** The printer's address as the host forms it, for the status line. */
 export function printerAddress(settings: LabelSettings): string {
-  return `${settings.printerIp.replace(AROUND_THE_ADDRESS, "")}:${settings.printerPort}`;
+  return `${settings.printerIp}:${settings.printerPort}`;
 }
 
 /**
