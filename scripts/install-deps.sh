@@ -116,7 +116,8 @@ if ! node_current; then
       >"$NODE_TOOLS/bin/$tool"
     chmod +x "$NODE_TOOLS/bin/$tool"
   done
-  export PATH="$NODE_TOOLS/bin:$PATH"
+  # The same set-up as every later run gets (PATH, the machine's npm settings).
+  . scripts/node-env.sh
   hash -r
   if ! node_current; then
     echo "error: Node.js 20.19 or newer is needed (found $(node --version 2>/dev/null || echo none))" >&2

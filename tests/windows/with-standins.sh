@@ -18,9 +18,9 @@ trap cleanup EXIT
 mkfifo "$work/hold"
 exec 9<>"$work/hold"  # an input that never ends keeps each stand-in running
 
-start() {  # NAME MODE
+start() {  # NAME MODE [HOST]
   mkdir -p "$work/$1"
-  "$STANDIN" --record-dir "$work/$1" --mode "$2" <&9 >"$work/$1.out" &
+  "$STANDIN" --record-dir "$work/$1" --mode "$2" --host "${3:-127.0.0.1}" <&9 >"$work/$1.out" &
   pids+=($!)
   for _ in $(seq 100); do
     if port=$(sed -n 's/^PORT //p' "$work/$1.out") && [ -n "$port" ]; then
@@ -40,5 +40,10 @@ start EARLY close-early=1000
 start CLOSES close-early=20000
 start SLOW slow-reader=40000
 start KEEP keep-open
+# "localhost" as the resolver gives it first (Wine resolves through this
+# system's resolver, and the link tries the first address only): ::1 where the
+# hosts file names it first, as Debian's does.
+localhost=$(getent ahosts localhost | awk 'NR == 1 { print $1 }')
+if [ -n "$localhost" ]; then start LOCALHOST accept "$localhost"; fi
 export LINDRA_STANDIN_RECORDS="Z:${work//\//\\}\\ACCEPT"
 "$@"

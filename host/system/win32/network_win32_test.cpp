@@ -65,8 +65,13 @@ TEST(WinsockLinkTest, TestsThenPrintsEveryByte) {
   EXPECT_EQ(result.message, "Print data sent to " + address(port) + " (3145728 bytes)");
   const std::string bytes = recorded(2, stream.size());
   EXPECT_TRUE(bytes == std::string(stream.begin(), stream.end())) << "received " << bytes.size() << " bytes";
+}
 
-  // Names go through the resolver; "localhost" comes from the hosts file.
+// Names go through the resolver; "localhost" comes from the hosts file, and the stand-in listens
+// on the address it names first.
+TEST(WinsockLinkTest, ResolvesNames) {
+  const std::uint16_t port = standinPort("LOCALHOST");
+  REQUIRE_STANDIN(port);
   EXPECT_EQ(testConnection(system::systemNetwork(), "localhost", port).message,
             "Connection OK: localhost:" + std::to_string(port));
 }
