@@ -2,7 +2,9 @@
 // end-to-end tests start, driven through the host's own printer link.
 #include "printer_standin.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +60,25 @@ TEST(PrinterStandinTest, ReadsEveryMode) {
 
 // The program end-to-end tests start: its output lines, recorded files and
 // ways to stop.
+// Once it refuses, no other program may take its port and answer in its place.
+TEST(PrinterStandinTest, ARefusingStandinKeepsItsPort) {
+  Options options;
+  options.mode = Mode::RefuseAfter;
+  options.count = 0;
+  PrinterStandin printer(options);
+  const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(other, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(printer.port());
+  const int bound = ::bind(other, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  ::close(other);
+  EXPECT_NE(bound, 0) << "port " << printer.port() << " was free for another program";
+  const auto test = print::testConnection(system::systemNetwork(), "127.0.0.1", printer.port());
+  EXPECT_FALSE(test.connected) << test.message;
+}
+
 TEST(PrinterStandinTest, ProgramPrintsPortAndRecordsConnections) {
   namespace fs = std::filesystem;
   const fs::path program =
