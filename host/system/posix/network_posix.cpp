@@ -219,8 +219,9 @@ class PosixNetwork final : public Network {
     std::vector<std::uint8_t> answer(kMaxDatagramBytes);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
+      // Rounded up, so that the wait never ends before the limit.
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return NoAnswer{};
       pollfd waiting{socket.fd, POLLIN, 0};
       const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));

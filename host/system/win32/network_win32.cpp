@@ -265,8 +265,9 @@ class WinsockNetwork final : public Network {
     std::vector<std::uint8_t> answer(kMaxDatagramBytes);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
+      // Rounded up, so that the wait never ends before the limit.
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return NoAnswer{};
       fd_set readable;
       FD_ZERO(&readable);
