@@ -48,7 +48,9 @@ AppDescription describeApplication() {
 
 int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   const AppDescription app = describeApplication();
-  const AppContext context{app.identifier};
+  AppContext context{app.identifier};
+  context.services = &system::systemServiceBrowser();
+  context.broadcast = &system::systemDatagramBroadcast();
 
   platform::Services services;
   services.identifier = app.identifier;

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "discovery/printer_search.h"
 #include "json_read.h"
 #include "print/print_label.h"
 #include "print/printer_address.h"
@@ -16,7 +17,7 @@ namespace lindra {
 
 namespace {
 
-enum class Command { LoadConfig, SaveConfig, TestConnection, PrintLabel };
+enum class Command { LoadConfig, SaveConfig, TestConnection, PrintLabel, FindPrinters };
 
 // Names are compared whole and byte for byte.
 std::optional<Command> matchCommand(std::string_view name) {
@@ -24,6 +25,7 @@ std::optional<Command> matchCommand(std::string_view name) {
   if (name == "save_config") return Command::SaveConfig;
   if (name == "test_connection") return Command::TestConnection;
   if (name == "print_label") return Command::PrintLabel;
+  if (name == "find_printers") return Command::FindPrinters;
   return std::nullopt;
 }
 
@@ -133,6 +135,13 @@ std::optional<CommandResult> dispatchCommand(std::string_view command, std::stri
       return runTestConnection(argsJson, app);
     case Command::PrintLabel:
       return runPrintLabel(argsJson, app);
+    case Command::FindPrinters:
+      // Takes no arguments; it searches only because the user asked.
+      if (app.services == nullptr || app.broadcast == nullptr) {
+        return CommandResult::failure("This copy of the program cannot search the network.");
+      }
+      return CommandResult::success(
+          discovery::searchReportJson(discovery::searchPrinters(*app.services, *app.broadcast)));
   }
   return runLoadConfig(app);
 }
