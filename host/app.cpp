@@ -7,8 +7,9 @@
 #include <variant>
 
 #include "assets.h"
-#include "command_lanes.h"
-#include "dispatch.h"
+#include "commands/command_lanes.h"
+#include "commands/command_table.h"
+#include "commands/dispatch.h"
 #include "platform/app_icon.h"
 #include "platform/bridge_script.h"
 #include "platform/origin.h"
@@ -60,8 +61,10 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   // of their own, so no save waits behind the printer.
   CommandLanes commands;
   services.handleCall = [&commands, context](platform::CommandCall call, platform::Reply reply) {
-    const std::string command = call.command;
-    commands.post(command, [context, call = std::move(call), reply = std::move(reply)] {
+    const CommandRow* row = findCommand(call.command);
+    // A name without a row is refused at once: it has no lane, and nothing runs.
+    if (row == nullptr) return reply(runCommandCall(call, context));
+    commands.post(row->lane, [context, call = std::move(call), reply = std::move(reply)] {
       reply(runCommandCall(call, context));
     });
   };

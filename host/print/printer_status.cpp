@@ -6,11 +6,11 @@ namespace lindra::print {
 
 std::optional<std::string> communityProblem(std::string_view community) {
   if (community.size() > snmp::kMaxCommunityBytes) {
-    return "The SNMP community is longer than 255 bytes.";
+    return "the SNMP community has " + std::to_string(community.size()) + " bytes, more than 255";
   }
   for (const char c : community) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return std::string("The SNMP community holds a control character.");
+    if (byte < 0x20 || byte == 0x7F) return std::string("the SNMP community holds a control character");
   }
   return std::nullopt;
 }

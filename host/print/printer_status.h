@@ -26,7 +26,8 @@ struct PrinterStatus {
   std::string description;  // hrDeviceDescr, empty when the printer gave none
 };
 
-// Why a community cannot be sent ("... longer than 255 bytes"), or nothing.
+// Why a community cannot be sent ("the SNMP community has 256 bytes, more
+// than 255"), or nothing.
 std::optional<std::string> communityProblem(std::string_view community);
 
 // The status, or why it is unavailable, in a phrase ("no SNMP answer

@@ -92,10 +92,10 @@ TEST(PrinterStatus, ACommunityThatCannotBeSentIsNamed) {
   EXPECT_EQ(communityProblem("public"), std::nullopt);
   EXPECT_EQ(communityProblem(std::string(255, 'x')), std::nullopt);
   EXPECT_EQ(communityProblem("caf\xC3\xA9"), std::nullopt);
-  EXPECT_EQ(communityProblem(std::string(256, 'x')), "The SNMP community is longer than 255 bytes.");
-  EXPECT_EQ(communityProblem("pub\tlic"), "The SNMP community holds a control character.");
-  EXPECT_EQ(communityProblem(std::string("a\0b", 3)), "The SNMP community holds a control character.");
-  EXPECT_EQ(communityProblem("a\x7F"), "The SNMP community holds a control character.");
+  EXPECT_EQ(communityProblem(std::string(256, 'x')), "the SNMP community has 256 bytes, more than 255");
+  EXPECT_EQ(communityProblem("pub\tlic"), "the SNMP community holds a control character");
+  EXPECT_EQ(communityProblem(std::string("a\0b", 3)), "the SNMP community holds a control character");
+  EXPECT_EQ(communityProblem("a\x7F"), "the SNMP community holds a control character");
 }
 
 }  // namespace

@@ -29,9 +29,10 @@ TEST(Ber, IntegersTakeTheirShortestFormAndReadBack) {
     SCOPED_TRACE(c.value);
     Bytes out;
     appendInteger(out, c.value);
-    Bytes expected = {0x02, static_cast<std::uint8_t>(c.content.size())};
-    expected.insert(expected.end(), c.content.begin(), c.content.end());
-    EXPECT_EQ(out, expected);
+    ASSERT_EQ(out.size(), c.content.size() + 2);
+    EXPECT_EQ(out[0], 0x02);
+    EXPECT_EQ(out[1], c.content.size());
+    EXPECT_EQ(Bytes(out.begin() + 2, out.end()), c.content);
     EXPECT_EQ(decodeInteger(c.content), c.value);
   }
   EXPECT_EQ(decodeInteger(Bytes{}), std::nullopt);
