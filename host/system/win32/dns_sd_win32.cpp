@@ -16,6 +16,10 @@ namespace lindra::system::win32 {
 
 namespace {
 
+// DNS_REQUEST_PENDING of the Windows SDK, which MinGW-w64's headers lack: the
+// search started and will call back.
+constexpr DNS_STATUS kRequestPending = 9506;
+
 using BrowseFunction = DNS_STATUS(WINAPI*)(PDNS_SERVICE_BROWSE_REQUEST, PDNS_SERVICE_CANCEL);
 using ResolveFunction = DNS_STATUS(WINAPI*)(PDNS_SERVICE_RESOLVE_REQUEST, PDNS_SERVICE_CANCEL);
 using CancelFunction = DNS_STATUS(WINAPI*)(PDNS_SERVICE_CANCEL);
@@ -100,7 +104,7 @@ void startResolve(const std::shared_ptr<Browse>& browse, const std::wstring& nam
   request.pResolveCompletionCallback = onResolved;
   request.pQueryContext = call.get();
   auto cancel = std::make_unique<DNS_SERVICE_CANCEL>();
-  const bool pending = dnsApi().resolve(&request, cancel.get()) == DNS_REQUEST_PENDING;
+  const bool pending = dnsApi().resolve(&request, cancel.get()) == kRequestPending;
   std::lock_guard<std::mutex> hold(browse->lock);
   if (pending) {
     call.release();  // onResolved takes it back
@@ -159,7 +163,7 @@ class WindowsBrowser final : public ServiceBrowser {
     DNS_SERVICE_CANCEL browseCancel{};
     state->outstanding = 1;  // the browse's last callback
     const DNS_STATUS started = api.browse(&request, &browseCancel);
-    if (started != DNS_REQUEST_PENDING) {
+    if (started != kRequestPending) {
       delete call;
       return BrowseUnavailable{"DnsServiceBrowse: " + osError(static_cast<unsigned long>(started))};
     }
@@ -208,7 +212,7 @@ bool dnsSdFunctionsPresent() { return dnsApi().complete(); }
 
 std::string instanceLabel(std::wstring_view fullName, std::string_view serviceType) {
   std::string name = toUtf8(fullName);
-  for (const std::string suffix :
+  for (const std::string& suffix :
        {"." + std::string(serviceType) + ".local.", "." + std::string(serviceType) + ".local"}) {
     if (name.size() > suffix.size() &&
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {

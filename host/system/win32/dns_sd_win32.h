@@ -2,8 +2,9 @@
 // DNS-SD on Windows 10 and later: DnsServiceBrowse and DnsServiceResolve of
 // dnsapi.dll, looked up when first needed (older systems and Wine 8 lack
 // them; a static import would keep the program from starting there).
-#include <windns.h>
 #include <windows.h>
+// windns.h needs windows.h first.
+#include <windns.h>
 
 #include <string>
 #include <string_view>
