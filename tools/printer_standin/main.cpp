@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -32,7 +33,7 @@ void onSignal(int) {
 int usage(const char* message) {
   std::fprintf(stderr,
                "printer-standin: %s\nusage: printer-standin --record-dir DIR [--host 127.0.0.1] "
-               "[--port 0] [--mode "
+               "[--port 0] [--snmp-port 0] [--mode "
                "accept|refuse-after=N|never-accept|stop-reading|close-early=K|slow-reader=B|keep-open] "
                "[--ql key=value]...\n",
                message);
@@ -84,6 +85,7 @@ void waitForStop(lindra::standin::VirtualQl& printer) {
 int main(int argc, char** argv) {
   lindra::standin::Options options;
   lindra::standin::VirtualQl printer;
+  std::uint16_t snmpPort = 0;
   bool haveDir = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -98,6 +100,10 @@ int main(int argc, char** argv) {
       const int port = std::atoi(std::string(value).c_str());
       if (port < 0 || port > 65535) return usage("port out of range");
       options.port = static_cast<std::uint16_t>(port);
+    } else if (arg == "--snmp-port") {
+      const int port = std::atoi(std::string(value).c_str());
+      if (port < 0 || port > 65535) return usage("SNMP port out of range");
+      snmpPort = static_cast<std::uint16_t>(port);
     } else if (arg == "--ql") {
       if (auto error = printer.apply(value)) return usage(error->c_str());
     } else if (arg == "--mode") {
@@ -121,7 +127,7 @@ int main(int argc, char** argv) {
     say("JOB " + std::to_string(record.index) + (job.printed ? " printed" : " not printed: " + job.why));
   };
   try {
-    lindra::standin::SnmpResponder agent(printer, options.host);
+    lindra::standin::SnmpResponder agent(printer, options.host, snmpPort);
     say("SNMP " + std::to_string(agent.port()));
     lindra::standin::PrinterStandin standin(options);
     say("PORT " + std::to_string(standin.port()));
