@@ -11,13 +11,10 @@ std::vector<std::uint32_t> broadcastTargets(const std::vector<InterfaceAddress>&
     const std::uint32_t hostBits = ~entry.netmask;
     // A /31 or /32 has no broadcast address of its own.
     if (hostBits <= 1) continue;
-    std::uint32_t target = entry.address | hostBits;
-    // Some systems give a broadcast address that is not in the subnet (or
-    // 255.255.255.255, which leaves by one interface only): the subnet's own
-    // is used then.
-    if (entry.broadcast && (*entry.broadcast & entry.netmask) == (entry.address & entry.netmask)) {
-      target = *entry.broadcast;
-    }
+    // The subnet's own broadcast address, whatever the system says: Windows
+    // gives 255.255.255.255 (which leaves by one interface only), and Linux
+    // gives the address itself for an address added without one.
+    const std::uint32_t target = entry.address | hostBits;
     if (std::find(targets.begin(), targets.end(), target) == targets.end()) targets.push_back(target);
   }
   return targets;

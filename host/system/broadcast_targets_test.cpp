@@ -9,9 +9,8 @@ constexpr std::uint32_t ip(std::uint32_t a, std::uint32_t b, std::uint32_t c, st
   return a << 24 | b << 16 | c << 8 | d;
 }
 
-InterfaceAddress lan(std::uint32_t address, std::uint32_t netmask,
-                     std::optional<std::uint32_t> broadcast = {}) {
-  return {true, false, true, address, netmask, broadcast};
+InterfaceAddress lan(std::uint32_t address, std::uint32_t netmask) {
+  return {true, false, true, address, netmask};
 }
 
 TEST(BroadcastTargets, EachInterfaceThatIsUpGivesItsSubnetsBroadcastOnce) {
@@ -22,9 +21,11 @@ TEST(BroadcastTargets, EachInterfaceThatIsUpGivesItsSubnetsBroadcastOnce) {
   InterfaceAddress pointToPoint = lan(ip(10, 2, 0, 5), ip(255, 255, 255, 0));
   pointToPoint.canBroadcast = false;
   const std::vector<InterfaceAddress> interfaces = {
-      loopback, lan(ip(192, 0, 2, 1), ip(255, 255, 255, 0), ip(192, 0, 2, 255)), down, pointToPoint,
-      // Windows says 255.255.255.255 for every interface: the subnet's own is used.
-      lan(ip(198, 51, 100, 7), ip(255, 255, 255, 128), ip(255, 255, 255, 255)),
+      loopback,
+      // Linux reports the address itself as the broadcast address of an
+      // address added without one, Windows 255.255.255.255: neither is used.
+      lan(ip(192, 0, 2, 1), ip(255, 255, 255, 0)), down, pointToPoint,
+      lan(ip(198, 51, 100, 7), ip(255, 255, 255, 128)),
       lan(ip(192, 0, 2, 2), ip(255, 255, 255, 0)),       // a second address, same subnet
       lan(ip(203, 0, 113, 9), ip(255, 255, 255, 255)),   // a /32 has no broadcast
       lan(ip(203, 0, 113, 10), ip(255, 255, 255, 254)),  // nor a /31

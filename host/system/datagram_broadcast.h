@@ -23,13 +23,12 @@ struct InterfaceAddress {
   bool canBroadcast = false;
   std::uint32_t address = 0;
   std::uint32_t netmask = 0;
-  std::optional<std::uint32_t> broadcast;  // as the system gives it, if it does
 };
 
 // The broadcast addresses to send to, each once, in the interfaces' order:
-// the system's own where it gives one, else the address with every host bit
-// set. Interfaces that are down, loopback, cannot broadcast, or have no host
-// bits (a /31 or /32) are left out.
+// each subnet's address with every host bit set. Interfaces that are down,
+// loopback, cannot broadcast, or have no host bits (a /31 or /32) are left
+// out.
 std::vector<std::uint32_t> broadcastTargets(const std::vector<InterfaceAddress>& interfaces);
 
 // "192.0.2.255"

@@ -64,9 +64,9 @@ TEST(SnmpResponder, AnswersItsNameAndTheDescriptionItWasGiven) {
       << output;
 }
 
-TEST(SnmpResponder, OutsideATestsOwnNetworkNamespaceOnlyLoopbackIsTaken) {
+TEST(SnmpResponder, OffATestNetworkOnlyLoopbackIsTaken) {
   VirtualQl printer;
-  if (inOwnNetworkNamespace()) GTEST_SKIP() << "this run is inside a test's network namespace";
+  if (onTestNetwork()) GTEST_SKIP() << "this run is on a test network of its own";
   EXPECT_THROW(SnmpResponder(printer, "192.0.2.10"), std::runtime_error);
   EXPECT_THROW(SnmpResponder(printer, "0.0.0.0"), std::runtime_error);
 }

@@ -1,20 +1,37 @@
 #include "test_network.h"
 
-#include <sys/stat.h>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 namespace lindra::standin {
 
-bool inOwnNetworkNamespace() {
-  struct stat own {};
-  struct stat first {};
-  // Reading process 1's namespace takes root; without it, the answer is no.
-  if (::stat("/proc/self/ns/net", &own) != 0 || ::stat("/proc/1/ns/net", &first) != 0) return false;
-  return own.st_ino != first.st_ino || own.st_dev != first.st_dev;
+namespace {
+
+bool isTestAddress(std::uint32_t address) { return (address >> 8) == 0xC00002; }  // 192.0.2.x
+
+}  // namespace
+
+bool onTestNetwork() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return false;
+  bool any = false;
+  bool others = false;
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+    if ((entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & IFF_LOOPBACK) != 0) continue;
+    const std::uint32_t address =
+        ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+    (isTestAddress(address) ? any : others) = true;
+  }
+  ::freeifaddrs(list);
+  return any && !others;
 }
 
 bool mayListenOn(std::uint32_t address) {
   if ((address >> 24) == 127) return true;
-  return (address >> 8) == ((192u << 16) | (0u << 8) | 2u) && inOwnNetworkNamespace();
+  return isTestAddress(address) && onTestNetwork();
 }
 
 }  // namespace lindra::standin

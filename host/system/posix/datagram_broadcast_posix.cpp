@@ -40,11 +40,6 @@ class PosixBroadcast final : public DatagramBroadcast {
       address.canBroadcast = (entry->ifa_flags & IFF_BROADCAST) != 0;
       address.address = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
       address.netmask = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr);
-      if (address.canBroadcast && entry->ifa_broadaddr != nullptr &&
-          entry->ifa_broadaddr->sa_family == AF_INET) {
-        address.broadcast =
-            ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_broadaddr)->sin_addr.s_addr);
-      }
       found.push_back(address);
     }
     ::freeifaddrs(list);

@@ -64,8 +64,6 @@ class WinsockBroadcast final : public DatagramBroadcast {
       address.canBroadcast = (entry.iiFlags & IFF_BROADCAST) != 0;
       address.address = ntohl(entry.iiAddress.AddressIn.sin_addr.s_addr);
       address.netmask = ntohl(entry.iiNetmask.AddressIn.sin_addr.s_addr);
-      // Windows gives 255.255.255.255 here; the subnet's own is worked out.
-      address.broadcast = ntohl(entry.iiBroadcastAddress.AddressIn.sin_addr.s_addr);
       found.push_back(address);
     }
     return found;
