@@ -2,7 +2,9 @@ import { MEDIA_PROFILES, type LabelSettings, type MediaProfile } from "../settin
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
 import { FEED_MARGIN_RULE, PORT_RULE, sizeRule } from "./number-rules";
 import { communityProblem, statusSummary, type StatusReading } from "./printer-status";
+import { PrinterFinder } from "./printer-finder";
 import { SectionTitle } from "./section-title";
+import type { SearchAnswer } from "../host";
 
 const MEDIA_OPTIONS = MEDIA_PROFILES.map((profile) => ({
   value: profile.id,
@@ -15,6 +17,8 @@ interface PrinterPanelProps {
   update: (fields: Partial<LabelSettings>) => void;
   /** The last status the printer gave, if any was read. */
   reading?: StatusReading;
+  /** Searches the local network for printers (find_printers). */
+  findPrinters: () => Promise<SearchAnswer>;
 }
 
 /** The last status read, as it was read: roll, state and when; nothing before the first. */
@@ -31,12 +35,24 @@ function PrinterStatusLine({ reading }: { reading?: StatusReading }) {
   );
 }
 
-export function PrinterPanel({ settings, mediaProfile, update, reading }: PrinterPanelProps) {
+export function PrinterPanel({
+  settings,
+  mediaProfile,
+  update,
+  reading,
+  findPrinters,
+}: PrinterPanelProps) {
   return (
     <section class="form-section">
       <SectionTitle
         title="Printer"
         description="Network target, installed roll, and media feed settings."
+      />
+      <PrinterFinder
+        findPrinters={findPrinters}
+        printerIp={settings.printerIp}
+        printerPort={settings.printerPort}
+        use={(printer) => update({ printerIp: printer.address, printerPort: printer.port })}
       />
       <div class="form-grid">
         <TextField
