@@ -1,6 +1,6 @@
 #include "print/loaded_roll.h"
 
-#include "print/media_geometry.h"
+#include "print/printer_model.h"
 
 namespace lindra::print {
 
@@ -8,15 +8,10 @@ RollMatch matchLoadedRoll(const LoadedRoll& roll) {
   RollMatch match;
   const bool continuous = roll.kind == LoadedRoll::Kind::Continuous;
   if (!continuous && roll.kind != LoadedRoll::Kind::DieCut) return match;
-  for (const std::string_view id : kOfferedMediaIds) {
-    LabelConfig config;
-    config.media = std::string(id);
-    config.dpi = 300;
-    config.designHeightInches = 1.0;
-    const MediaGeometry geometry = selectMediaGeometry(config);
-    if (geometry.tapeWidthMm == roll.widthMm && geometry.continuous == continuous &&
-        (continuous || geometry.labelLengthMm == roll.lengthMm)) {
-      match.mediaIds.emplace_back(id);
+  for (const model::MediaRow& row : model::kMediaRows) {
+    if (row.tapeWidthMm == roll.widthMm && row.continuous == continuous &&
+        (continuous || row.labelLengthMm == roll.lengthMm)) {
+      match.mediaIds.emplace_back(row.id);
     }
   }
   // Width and kind are all the status gives: a 62 mm black/red roll and a

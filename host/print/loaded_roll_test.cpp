@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,18 +34,6 @@ TEST(LoadedRoll, EachRollMatchesTheMediaThatPrintOnIt) {
   EXPECT_EQ(matchLoadedRoll({Kind::Continuous, 62, 0, 0x0A}).note,
             "the printer does not say whether the 62 mm tape is black/red or black only");
   EXPECT_EQ(matchLoadedRoll({Kind::Continuous, 50, 0, 0x0A}).note, "");
-}
-
-TEST(LoadedRoll, TheOfferedMediaAreTheInterfacesOwn) {
-  std::ifstream in(LINDRA_UI_MEDIA_TABLE);
-  ASSERT_TRUE(in);
-  const std::string table{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const std::regex id(R"re(\bid:\s*"([^"]*)")re");
-  Ids interfaceIds;
-  for (std::sregex_iterator match(table.begin(), table.end(), id), end; match != end; ++match) {
-    interfaceIds.push_back((*match)[1]);
-  }
-  EXPECT_EQ(interfaceIds, Ids(kOfferedMediaIds.begin(), kOfferedMediaIds.end()));
 }
 
 }  // namespace

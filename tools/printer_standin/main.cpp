@@ -1,6 +1,7 @@
 // printer-standin: the loopback printer stand-in as a program, for end-to-end
 // tests: a virtual QL-820NWB. Prints "SNMP <n>" (its SNMP agent's UDP port)
-// and "PORT <n>" once listening, then after each connection "CLOSED <k>
+// and "PORT <n>" once listening, "SNMP REQUEST <k>" for each datagram its
+// agent receives, and after each connection "CLOSED <k>
 // <bytes>" and "JOB <k> printed" or "JOB <k> not printed: <why>". Each
 // "--ql key=value" sets the virtual printer's state (virtual_ql.h), and so
 // does each line "key=value" on stdin, answered "OK <line>" or "ERROR <why>";
@@ -127,7 +128,9 @@ int main(int argc, char** argv) {
     say("JOB " + std::to_string(record.index) + (job.printed ? " printed" : " not printed: " + job.why));
   };
   try {
-    lindra::standin::SnmpResponder agent(printer, options.host, snmpPort);
+    std::size_t requests = 0;
+    lindra::standin::SnmpResponder agent(printer, options.host, snmpPort,
+                                         [&] { say("SNMP REQUEST " + std::to_string(++requests)); });
     say("SNMP " + std::to_string(agent.port()));
     lindra::standin::PrinterStandin standin(options);
     say("PORT " + std::to_string(standin.port()));

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "snmp/message.h"
@@ -37,8 +38,9 @@ snmp::Value octets(std::string_view text) {
 
 }  // namespace
 
-SnmpResponder::SnmpResponder(VirtualQl& printer, const std::string& host, std::uint16_t port)
-    : printer_(printer) {
+SnmpResponder::SnmpResponder(VirtualQl& printer, const std::string& host, std::uint16_t port,
+                             OnRequest onRequest)
+    : printer_(printer), onRequest_(std::move(onRequest)) {
   sockaddr_storage address{};
   socklen_t length = 0;
   auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
@@ -102,6 +104,7 @@ void SnmpResponder::run() {
     socklen_t fromLength = sizeof from;
     const ssize_t got =
         ::recvfrom(socket_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (got > 0 && onRequest_) onRequest_();
     if (got > 0) answer(buffer.data(), static_cast<std::size_t>(got), &from, fromLength);
   }
 }

@@ -3,6 +3,7 @@
 // answers GetRequests for the maker's status object and hrDeviceDescr from
 // the virtual printer's state, or misbehaves as that state says.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -12,9 +13,13 @@ namespace lindra::standin {
 
 class SnmpResponder {
  public:
+  // Called on the agent's thread for each datagram received, before it is answered.
+  using OnRequest = std::function<void()>;
+
   // Starts answering at once on host:port (0: any free port); throws
   // std::runtime_error when it cannot bind.
-  SnmpResponder(VirtualQl& printer, const std::string& host, std::uint16_t port = 0);
+  SnmpResponder(VirtualQl& printer, const std::string& host, std::uint16_t port = 0,
+                OnRequest onRequest = {});
   ~SnmpResponder();
   SnmpResponder(const SnmpResponder&) = delete;
   SnmpResponder& operator=(const SnmpResponder&) = delete;
@@ -26,6 +31,7 @@ class SnmpResponder {
   void answer(const std::uint8_t* bytes, std::size_t size, const void* from, unsigned fromLength);
 
   VirtualQl& printer_;
+  OnRequest onRequest_;
   int socket_ = -1;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;

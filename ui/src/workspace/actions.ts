@@ -5,8 +5,8 @@ import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
 import { afterNextPaint } from "./after-paint";
 import { errorText } from "../error-text";
 import type { Host, PrintResult } from "../host";
+import { printFits, tooLargeText } from "../printer/print-limits";
 import { PrinterRefusal, statusSummary, type StatusReader } from "./printer-status";
-import { printFits, tooLargeText } from "./print-limits";
 import { withBatchPair } from "./state";
 
 /** The host commands the actions call. */

@@ -3,7 +3,8 @@
 // reports an error for fails, and an address that gave no status costs its wait once.
 import { errorText } from "../error-text";
 import type { Host, PrinterStatus, StatusAnswer } from "../host";
-import { findMediaProfile, numberOr, textOf, type LabelSettings } from "../settings";
+import { findMediaProfile } from "../printer/media";
+import { numberOr, textOf, type LabelSettings } from "../settings";
 
 export type StatusHost = Pick<Host, "printerStatus">;
 

@@ -5,7 +5,6 @@ import {
   batchLabels,
   batchResumeLabel,
   defaultSettings,
-  findMediaProfile,
   withBatchResume,
   type LabelSettings,
   type TextSpec,
@@ -26,6 +25,7 @@ import { guardPageFromFileDrops } from "./batch-fill/drop-target";
 import { initialBatchFill, type BatchFillState } from "./batch-fill/fill-state";
 import { DividerCard } from "./divider-card";
 import { PreviewColumn } from "./preview-column";
+import { findMediaProfile } from "../printer/media";
 import { PrinterPanel } from "./printer-panel";
 import { StatusReader, type StatusReading } from "./printer-status";
 import { QrPanel } from "./qr-panel";
