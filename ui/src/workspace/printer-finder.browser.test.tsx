@@ -50,9 +50,20 @@ const nothing = (dnsSdProblem: string | null, targets: string[]): SearchAnswer =
   snmp: { targets, problem: null },
 });
 
+/** Each found printer's facts, in the order they are shown, and its Use button (or "In use"). */
+const FIELDS = [
+  ".found-name",
+  ".found-model",
+  ".found-address",
+  ".found-roll",
+  ".found-state",
+  ".found-by",
+  ".found-head button, .found-in-use",
+];
+
 function rows(): string[][] {
-  return [...document.querySelectorAll(".found-printers tbody tr")].map((row) =>
-    [...row.querySelectorAll("td")].map((cell) => cell.textContent ?? ""),
+  return [...document.querySelectorAll(".found-printer")].map((row) =>
+    FIELDS.map((field) => row.querySelector(field)?.textContent ?? ""),
   );
 }
 
@@ -83,14 +94,24 @@ describe("Find Printers", () => {
         "192.0.2.10:9100",
         "62 mm continuous tape",
         "ready",
-        "DNS-SD and SNMP",
+        "found by DNS-SD and SNMP",
         "Use",
       ],
-      [HOSTILE, "QL-810W", "192.0.2.30:9101", "not reported", "not reported", "DNS-SD", "Use"],
+      [
+        HOSTILE,
+        "QL-810W",
+        "192.0.2.30:9101",
+        "roll not reported",
+        "state not reported",
+        "found by DNS-SD",
+        "Use",
+      ],
     ]);
     // The name is text: no element was made of it, and nothing ran.
     expect(document.querySelector(".found-printers img")).toBeNull();
-    expect(document.querySelector(".found-name")?.childElementCount).toBe(0);
+    expect(
+      [...document.querySelectorAll(".found-name")].map((name) => name.childElementCount),
+    ).toEqual([0, 0]);
   });
 
   test("Use sets the printer's address and port, saved like any edit", async () => {

@@ -120,48 +120,39 @@ function FoundList({
           {nothingFoundText(answer)}
         </p>
       ) : (
-        <table>
-          <thead>
-            <tr>
-              <th>Name</th>
-              <th>Model</th>
-              <th>Address</th>
-              <th>Roll</th>
-              <th>State</th>
-              <th>Found by</th>
-              <th />
-            </tr>
-          </thead>
-          <tbody>
-            {answer.printers.map((printer) => {
-              const inUse =
-                printer.address === printerIp.trim() && printer.port === Number(printerPort);
-              return (
-                <tr key={printer.address}>
-                  <td class="found-name">{printer.name}</td>
-                  <td>{printer.model}</td>
-                  <td>{`${printer.address}:${printer.port}`}</td>
-                  <td>{printer.roll || "not reported"}</td>
-                  <td>{printer.state || "not reported"}</td>
-                  <td>{foundByText(printer)}</td>
-                  <td>
-                    {inUse ? (
-                      <span class="found-in-use">In use</span>
-                    ) : (
-                      <button
-                        type="button"
-                        aria-label={`Use ${printer.name} (${printer.address})`}
-                        onClick={() => use(printer)}
-                      >
-                        Use
-                      </button>
-                    )}
-                  </td>
-                </tr>
-              );
-            })}
-          </tbody>
-        </table>
+        <ul class="found-list">
+          {answer.printers.map((printer) => {
+            const inUse =
+              printer.address === printerIp.trim() && printer.port === Number(printerPort);
+            return (
+              <li class="found-printer" key={printer.address}>
+                <div class="found-head">
+                  <span class="found-name">{printer.name}</span>
+                  {inUse ? (
+                    <span class="found-in-use">In use</span>
+                  ) : (
+                    <button
+                      type="button"
+                      aria-label={`Use ${printer.name} (${printer.address})`}
+                      onClick={() => use(printer)}
+                    >
+                      Use
+                    </button>
+                  )}
+                </div>
+                <div class="found-facts">
+                  <span class="found-model">{printer.model}</span>
+                  <span class="found-address">{`${printer.address}:${printer.port}`}</span>
+                </div>
+                <div class="found-facts">
+                  <span class="found-roll">{printer.roll || "roll not reported"}</span>
+                  <span class="found-state">{printer.state || "state not reported"}</span>
+                  <span class="found-by">{`found by ${foundByText(printer)}`}</span>
+                </div>
+              </li>
+            );
+          })}
+        </ul>
       )}
       {notes.map((note) => (
         <p class="finder-footnote" key={note}>
