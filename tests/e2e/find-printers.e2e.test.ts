@@ -1,10 +1,11 @@
 // "Find Printers" in the real program on a printer network of its own (tests/netns/
 // find-printers-window.sh makes it and runs this file inside it): the list shows exactly the QL
 // printers with their rolls, a name that is markup shows as its characters and runs nothing, and
-// "Use" points the program at a printer that then takes the next print. Clicks go through the X
-// server. Anywhere else (no LINDRA_TEST_NETWORK, or an interface outside 192.0.2.0/24) it is
+// "Use" points the program at a printer that then takes the next print; a host name typed into
+// Printer IP (from the desk's hosts file here, from mDNS on a real network) reaches the printer too.
+// Clicks go through the X server. Anywhere else (no LINDRA_TEST_NETWORK, or an interface outside 192.0.2.0/24) it is
 // skipped, and nothing is searched.
-import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { networkInterfaces } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -152,6 +153,16 @@ describe.runIf(onTestNetwork() && hasDesktopTools)("Find Printers on a test netw
     expect(page).toEqual({ images: 0, name: HOSTILE, children: 0 });
   });
 
+  it("takes the printer's host name, and Test Connection names the address it resolved to", async () => {
+    const page = workspacePage(lindra.session);
+    await page.fill("Printer IP", "BRW0080927AABB.local");
+    await page.fill("Raw TCP port", "9100");
+    await clickButton("Test Connection");
+    await expect
+      .poll(page.status, { timeout: 15000 })
+      .toMatch(/^Connection OK: BRW0080927AABB\.local:9100 \(192\.0\.2\.10\)/);
+  });
+
   it("Use points the program at the printer, saves it, and the next print reaches it", async () => {
     await clickAt(
       "Use of 192.0.2.10",
@@ -170,10 +181,13 @@ describe.runIf(onTestNetwork() && hasDesktopTools)("Find Printers on a test netw
     await expect
       .poll(page.status, { timeout: 20000 })
       .toMatch(/^Print data sent to 192\.0\.2\.10:9100 \(\d+ bytes\)/);
-    // The virtual QL-820NWB at 192.0.2.10 recorded the job; the others took none.
+    // The virtual QL-820NWB at 192.0.2.10 took the label (after the connection test's empty
+    // connection); the others took nothing.
     const recorded = (printer: string) =>
-      existsSync(join(jobsDir, printer)) ? readdirSync(join(jobsDir, printer)) : [];
-    expect(recorded("p10")).toEqual(["conn-1.bin"]);
+      existsSync(join(jobsDir, printer)) ? readdirSync(join(jobsDir, printer)).sort() : [];
+    expect(recorded("p10")).toEqual(["conn-1.bin", "conn-2.bin"]);
+    const sent = Number(/\((\d+) bytes\)/.exec(await page.status())![1]);
+    expect(statSync(join(jobsDir, "p10", "conn-2.bin")).size).toBe(sent);
     expect([...recorded("p20"), ...recorded("p30"), ...recorded("p40")]).toEqual([]);
   });
 });

@@ -164,9 +164,10 @@ wait")"
 }
 
 # in_desk [--dns-sd] COMMAND...: runs COMMAND in the desk namespace (with
-# its own /run), with the desk's D-Bus and Avahi daemon when --dns-sd is
-# given, else with a bus address where nothing listens. Its status is this
-# function's.
+# its own /run, and a hosts file that names the first printer
+# BRW0080927AABB.local, as its mDNS name would), with the desk's D-Bus and
+# Avahi daemon when --dns-sd is given, else with a bus address where nothing
+# listens. Its status is this function's.
 in_desk() {
   local avahi=no
   if [ "${1:-}" = --dns-sd ]; then
@@ -175,9 +176,11 @@ in_desk() {
   fi
   local quoted
   quoted=$(printf '%q ' "$@")
+  printf '127.0.0.1 localhost\n192.0.2.10 BRW0080927AABB.local\n' >"$NET_DIR/desk/hosts"
+  local own="mount -t tmpfs tmpfs /run && mount --bind $NET_DIR/desk/hosts /etc/hosts"
   if [ "$avahi" = yes ]; then
     ip netns exec "$(net_ns desk)" unshare --mount --propagation private bash -c \
-      "mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon /run/dbus && $(net_avahi desk "
+      "$own && mkdir -p /run/avahi-daemon /run/dbus && $(net_avahi desk "
 # Let the desk's daemon hear the printers' announcements first.
 sleep 1
 $quoted
@@ -187,6 +190,6 @@ wait
 exit \$status")"
   else
     ip netns exec "$(net_ns desk)" unshare --mount --propagation private bash -c \
-      "mount -t tmpfs tmpfs /run && DBUS_SYSTEM_BUS_ADDRESS=unix:path=$NET_DIR/desk/no-bus $quoted"
+      "$own && DBUS_SYSTEM_BUS_ADDRESS=unix:path=$NET_DIR/desk/no-bus $quoted"
   fi
 }
