@@ -35,7 +35,10 @@ Sighting dnsSdSighting(const system::ResolvedService& service) {
   const std::string product = txtValue(service, "product");
   const std::string maker = txtValue(service, "usb_MFG");
   const std::string usbModel = txtValue(service, "usb_MDL");
-  const std::string usbName = maker.empty() ? usbModel : usbModel.empty() ? maker : maker + " " + usbModel;
+  // Joined, the two keys are held to the limit as one text.
+  const std::string usbName = maker.empty()      ? usbModel
+                              : usbModel.empty() ? maker
+                                                 : networkText(maker + " " + usbModel);
   // The first text that names a QL model gives it; otherwise the first
   // text there is, so the row still says what the device calls itself.
   const std::string& instanceName = seen.name;

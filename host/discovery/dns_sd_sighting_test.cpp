@@ -47,6 +47,10 @@ TEST(DnsSdSighting, NamesAndValuesFromTheNetworkAreMadeText) {
   const Sighting longName = dnsSdSighting(service({{"ty", std::string(5000, 'y')}}, std::string(400, 'n')));
   EXPECT_EQ(longName.name.size(), 128u);
   EXPECT_EQ(longName.model.size(), 128u);
+  // Maker and model, each at the limit, are held to it together (found by fuzzing).
+  const Sighting joined = dnsSdSighting(
+      service({{"usb_MFG", std::string(300, 'm')}, {"usb_MDL", std::string(300, 'd')}}, "Office"));
+  EXPECT_EQ(joined.model, std::string(128, 'm'));
 }
 
 }  // namespace
