@@ -106,6 +106,7 @@ TEST(MergeSightings, OneWaysWordThatItIsAQlIsEnough) {
 
 TEST(MergeSightings, OffersAtMostTheLimit) {
   std::vector<Sighting> many;
+  many.reserve(301);
   for (int i = 0; i < 300; ++i) {
     many.push_back(
         snmp("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), "", "QL-800", true));

@@ -47,9 +47,10 @@ Bytes qlStatus(std::uint8_t widthMm = 62) {
   return Bytes(bytes.begin(), bytes.end());
 }
 
-FakeBroadcast agents(std::vector<Agent> devices) {
+FakeBroadcast agents(const std::vector<Agent>& devices) {
   return FakeBroadcast({"192.0.2.255"}, [devices](const Bytes& request) {
     std::vector<system::BroadcastAnswer> answers;
+    answers.reserve(devices.size() + 1);
     for (const Agent& agent : devices) answers.push_back(answerFrom(agent, request));
     // Noise: an answer to some other request, and bytes that are no SNMP.
     answers.push_back({"192.0.2.99", Bytes{0x30, 0x03, 0x02, 0x01, 0x00}});
@@ -118,6 +119,7 @@ TEST(PrinterSearch, ABroadcastThatCannotBeSentStillLeavesDnsSd) {
 TEST(PrinterSearch, AFloodOfAnswersIsBounded) {
   FakeServiceBrowser browser(std::vector<system::ResolvedService>{});
   std::vector<Agent> flood;
+  flood.reserve(1000);
   for (int i = 0; i < 1000; ++i) {
     flood.push_back({"10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), "Brother QL-800",
                      "", qlStatus()});
