@@ -99,7 +99,7 @@ if(BUILD_TESTING AND LINDRA_WEBVIEW2_FOUND)
   # Its vtables are filled with functions of the objects' own types.
   target_compile_options(webview2_standin PRIVATE -Wall -Wextra -Werror -Wno-cast-function-type)
   target_link_libraries(webview2_standin PRIVATE ole32 shlwapi ws2_32 user32)
-  foreach(mode run oldest close-early too-old)
+  foreach(mode run oldest hangs-at-close close-early too-old)
     add_test(NAME lindra_webview2_standin_${mode}
       COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/webview2-standin-test.sh ${mode} $<TARGET_FILE:lindra>
               $<TARGET_FILE:webview2_standin> ${LINDRA_STANDIN_TOOL})

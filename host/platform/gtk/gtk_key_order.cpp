@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/platform.h"
+
 namespace lindra::platform {
 namespace {
 
-// Asked of the page: how many key presses it has received since its document began; -1 from a
-// page without the bridge (nothing to wait for then).
-constexpr const char* kKeysTakenScript =
-    "typeof hostBridge === 'object' && typeof hostBridge.keysTaken === 'function' ? "
-    "hostBridge.keysTaken() : -1";
 constexpr guint kAskIntervalMs = 4;
 
 bool isPress(const GdkEvent* event) {
@@ -106,7 +103,8 @@ void KeyOrder::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, KeyOrder* se
 void KeyOrder::askPage() {
   if (asking_ || view_ == nullptr) return;
   asking_ = true;
-  webkit_web_view_evaluate_javascript(view_, kKeysTakenScript, -1, nullptr, nullptr, cancel_,
+  webkit_web_view_evaluate_javascript(view_, kKeysTakenScript.data(),
+                                      static_cast<gssize>(kKeysTakenScript.size()), nullptr, nullptr, cancel_,
                                       &KeyOrder::onKeysTaken, this);
 }
 

@@ -215,6 +215,18 @@ void WebView::runScript(const std::string& script) {
   if (view_) view_->ExecuteScript(toWide(script).c_str(), nullptr);
 }
 
+void WebView::evaluate(const std::string& script, std::function<void(const std::string& json)> answered) {
+  if (!view_) return;
+  ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> done;
+  done.attach(makeHandler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
+      IID_ICoreWebView2ExecuteScriptCompletedHandler,
+      [this, answered = std::move(answered)](HRESULT result, LPCWSTR json) {
+        if (!closed_) answered(SUCCEEDED(result) && json != nullptr ? toUtf8(json) : std::string());
+        return S_OK;
+      }));
+  view_->ExecuteScript(toWide(script).c_str(), done.get());
+}
+
 void WebView::deliver(LPARAM pending) {
   if (scheme_) scheme_->deliver(pending);
 }
