@@ -23,7 +23,7 @@
 
 #include "app.h"
 #include "platform/win32/com_handler.h"
-#include "platform/win32/web_text.h"
+#include "platform/win32/webview2/web_text.h"
 #include "platform/win32/webview2_runtime.h"
 #include "platform/win32/win32_platform.h"
 #include "self_check_page.h"

@@ -16,7 +16,7 @@
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/instance_claim.h"
-#include "platform/win32/web_view.h"
+#include "platform/win32/webview2/web_view.h"
 #include "platform/win32/webview2_runtime.h"
 #include "product.h"
 #include "system/win32/win_text.h"

@@ -14,7 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/com_handler.h"
-#include "platform/win32/scheme_server.h"
+#include "platform/win32/webview2/scheme_server.h"
 
 namespace lindra::platform::win32 {
 
