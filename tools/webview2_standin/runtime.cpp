@@ -76,6 +76,10 @@ std::wstring environmentText(const char* name, const wchar_t* fallback) {
 
 std::wstring runtimeVersion() { return environmentText("LINDRA_WEBVIEW2_STANDIN_VERSION", L"131.0.2903.40"); }
 
+// The stand-in's own version comparison, on purpose not the program's
+// compareRuntimeVersions: the stand-in plays the runtime and shares no code
+// with the program it checks, so that a fault in the program's reading of
+// versions is not copied into the judge of it.
 int compareVersions(const std::wstring& a, const std::wstring& b) {
   const auto numbers = [](const std::wstring& text) {
     std::vector<unsigned long> parts(4, 0);
