@@ -5,7 +5,7 @@ import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
 import { afterNextPaint } from "./after-paint";
 import { errorText } from "../error-text";
 import type { Host, PrintResult } from "../host";
-import { printFits, tooLargeText } from "./print-limits";
+import { printFits, tooLargeText } from "../printer/print-limits";
 import { withBatchPair } from "./state";
 
 /** The host commands the actions call. */
