@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "os_error.h"
 #include "system/network.h"
+#include "system/posix/os_error.h"
 #include "system/socket_address.h"
 
 namespace lindra::system {
