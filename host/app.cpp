@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -14,7 +15,7 @@
 #include "platform/bridge_script.h"
 #include "platform/origin.h"
 #include "product.h"
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 namespace lindra {
 
@@ -49,7 +50,10 @@ AppDescription describeApplication() {
 
 int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   const AppDescription app = describeApplication();
-  AppContext context{app.identifier};
+  AppContext context;
+  context.identifier = app.identifier;
+  // Found once: the running-copy check below and every file command use it.
+  context.settings = std::make_shared<SettingsFile>(system::systemFiles(), app.identifier);
   context.services = &system::systemServiceBrowser();
   context.broadcast = &system::systemDatagramBroadcast();
 
@@ -62,9 +66,10 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   CommandLanes commands;
   services.handleCall = [&commands, context](platform::CommandCall call, platform::Reply reply) {
     const CommandRow* row = findCommand(call.command);
-    // A name without a row is refused at once: it has no lane, and nothing runs.
-    if (row == nullptr) return reply(runCommandCall(call, context));
-    commands.post(row->lane, [context, call = std::move(call), reply = std::move(reply)] {
+    // A name without a row runs nothing; its refusal keeps its turn among the
+    // calls that are not the settings file's.
+    const Lane lane = row != nullptr ? row->lane : Lane::printer;
+    commands.post(lane, [context, call = std::move(call), reply = std::move(reply)] {
       reply(runCommandCall(call, context));
     });
   };
@@ -73,8 +78,7 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   services.graphics = launch.graphics;
 
   // One copy runs per settings file: a second start shows the running window.
-  const auto settingsFile = resolveSettingsPath(system::systemFiles(), app.identifier);
-  if (const auto* path = std::get_if<std::filesystem::path>(&settingsFile)) {
+  if (const auto* path = std::get_if<std::filesystem::path>(&context.settings->place())) {
     const platform::InstanceClaim claim = platform.claimInstance(*path);
     if (!claim.problem.empty())
       std::cerr << app.productName << " could not check for a running copy: " << claim.problem << std::endl;

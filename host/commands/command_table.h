@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "command_result.h"
 #include "commands/command_arguments.h"
 #include "commands/command_context.h"
+#include "commands/command_result.h"
 
 namespace lindra {
 

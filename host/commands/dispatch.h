@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "command_result.h"
 #include "commands/command_context.h"
+#include "commands/command_result.h"
 
 namespace lindra {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "json_read.h"
+#include "json/json_read.h"
 #include "print/print_label.h"
 #include "print/printer_address.h"
 #include "print/printer_link.h"

@@ -1,8 +1,8 @@
 #pragma once
 // test_connection and print_label: the printer's commands.
-#include "command_result.h"
 #include "commands/command_arguments.h"
 #include "commands/command_context.h"
+#include "commands/command_result.h"
 
 namespace lindra {
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
-#include "json_read.h"
-#include "settings_file.h"
+#include "json/json_read.h"
+#include "settings/settings_file.h"
 
 namespace lindra {
 
 CommandResult runLoadConfig(const CommandInput&, const AppContext& app) {
-  LoadOutcome outcome = loadConfig(*app.files, app.identifier);
+  LoadOutcome outcome = app.settings ? app.settings->load() : SettingsFile(*app.files, app.identifier).load();
   if (!outcome.ok) return CommandResult::failure(outcome.error);
   if (!outcome.text) return CommandResult::success("null");
   if (!outcome.readAsWindows1252) return CommandResult::successText(*outcome.text);
@@ -25,7 +25,8 @@ CommandResult runSaveConfig(const CommandInput& input, const AppContext& app) {
                         [&](std::size_t, json::Value v) { return json::readString(v, contents); })) {
     return CommandResult::failure(*refusal);
   }
-  SaveOutcome outcome = saveConfig(*app.files, app.identifier, contents);
+  SaveOutcome outcome =
+      app.settings ? app.settings->save(contents) : SettingsFile(*app.files, app.identifier).save(contents);
   if (!outcome.ok) return CommandResult::failure(outcome.pathOrError);
   if (!outcome.backup) return CommandResult::successText(outcome.pathOrError);
   // The interface tells the user where the file that could not be read was kept.

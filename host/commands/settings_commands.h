@@ -1,8 +1,8 @@
 #pragma once
 // load_config and save_config: the settings file's two commands.
-#include "command_result.h"
 #include "commands/command_arguments.h"
 #include "commands/command_context.h"
+#include "commands/command_result.h"
 
 namespace lindra {
 

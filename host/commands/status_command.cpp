@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "json_read.h"
+#include "json/json_read.h"
 #include "print/printer_address.h"
 #include "print/printer_status.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // printer_status: the printer's status read over SNMP, as the interface
 // shows it.
-#include "command_result.h"
 #include "commands/command_arguments.h"
 #include "commands/command_context.h"
+#include "commands/command_result.h"
 
 namespace lindra {
 

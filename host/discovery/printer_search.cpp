@@ -6,7 +6,7 @@
 
 #include "discovery/dns_sd_sighting.h"
 #include "discovery/snmp_search.h"
-#include "json_read.h"
+#include "json/json_read.h"
 #include "snmp/snmp_get.h"
 
 namespace lindra::discovery {
