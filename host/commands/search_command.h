@@ -1,9 +1,9 @@
 #pragma once
 // find_printers: the printers on the local network, by DNS-SD and an SNMP
 // broadcast, as the interface lists them. It runs only when the user asks.
-#include "commands/command_result.h"
 #include "commands/command_arguments.h"
 #include "commands/command_context.h"
+#include "commands/command_result.h"
 
 namespace lindra {
 

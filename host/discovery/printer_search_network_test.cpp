@@ -1,9 +1,13 @@
-// The search on a network of its own: runs only inside the network
-// namespaces that tests/netns/find-printers.sh makes (it says so in
-// LINDRA_TEST_NETWORK), and even there only when every interface that is up,
-// loopback aside, has an address in 192.0.2.0/24. Anywhere else it is skipped
-// before anything is sent.
+// The search on a network of its own: runs only inside the desk namespace
+// that tests/netns/find-printers.sh makes (it says so in LINDRA_TEST_NETWORK),
+// and even there only when the desk's address 192.0.2.1 is the one address
+// of every interface that is up, loopback aside (and, on Linux, the
+// namespace's lindra-test mark is there: this machine's own network may lie
+// in 192.0.2.0/24 too). Anywhere else it is skipped before anything is sent.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <net/if.h>
+#endif
 
 #include <cstdlib>
 #include <iostream>
@@ -21,15 +25,18 @@ std::string environment(const char* name) {
 
 bool onTestNetwork() {
   if (environment("LINDRA_TEST_NETWORK") != "printers") return false;
+#ifndef _WIN32
+  if (::if_nametoindex("lindra-test") == 0) return false;
+#endif
   auto listed = system::systemDatagramBroadcast().interfaces();
   if (!std::holds_alternative<std::vector<system::InterfaceAddress>>(listed)) return false;
-  bool any = false;
+  bool desk = false;
   for (const auto& entry : std::get<std::vector<system::InterfaceAddress>>(listed)) {
     if (!entry.up || entry.loopback) continue;
-    if ((entry.address >> 8) != 0xC00002) return false;  // 192.0.2.x
-    any = true;
+    if (entry.address != 0xC0000201) return false;  // 192.0.2.1
+    desk = true;
   }
-  return any;
+  return desk;
 }
 
 const FoundPrinter* rowAt(const SearchReport& report, const std::string& address) {

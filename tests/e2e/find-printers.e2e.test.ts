@@ -3,8 +3,8 @@
 // printers with their rolls, a name that is markup shows as its characters and runs nothing, and
 // "Use" points the program at a printer that then takes the next print; a host name typed into
 // Printer IP (from the desk's hosts file here, from mDNS on a real network) reaches the printer too.
-// Clicks go through the X server. Anywhere else (no LINDRA_TEST_NETWORK, or an interface outside 192.0.2.0/24) it is
-// skipped, and nothing is searched.
+// Clicks go through the X server. Anywhere else (see onTestNetwork) it is skipped, and nothing is
+// searched.
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { networkInterfaces } from "node:os";
 import { join } from "node:path";
@@ -23,13 +23,17 @@ import {
 
 const HOSTILE = "<img src=x onerror=alert(1)>";
 
-/** Only on the test network: every interface that is up, loopback aside, in 192.0.2.0/24. */
+/**
+ * Only in the test network's desk namespace: its lindra-test mark is there, and the desk's address
+ * 192.0.2.1 is the only one, loopback aside (this machine's own network may lie in 192.0.2.0/24).
+ */
 function onTestNetwork(): boolean {
   if (process.env.LINDRA_TEST_NETWORK !== "printers") return false;
+  if (!existsSync("/sys/class/net/lindra-test")) return false;
   const addresses = Object.values(networkInterfaces())
     .flat()
     .filter((entry) => entry && entry.family === "IPv4" && !entry.internal);
-  return addresses.length > 0 && addresses.every((entry) => entry!.address.startsWith("192.0.2."));
+  return addresses.length > 0 && addresses.every((entry) => entry!.address === "192.0.2.1");
 }
 
 const dnsSd = process.env.LINDRA_TEST_DNS_SD === "on";

@@ -9,6 +9,10 @@
 #   p30   192.0.2.30  a QL advertised by DNS-SD only, under a name that is markup
 #   p40   192.0.2.40  another maker's printer answering SNMP
 #
+# Each namespace's link to the bridge is named lindra-test: the mark by which
+# the stand-in and the tests that search know they are on this network and
+# not on the machine's own, whose addresses may well lie in 192.0.2.0/24 too.
+#
 # Functions: net_up STANDIN_PROGRAM, in_desk COMMAND..., net_down (also on
 # exit, through the trap net_up sets).
 
@@ -66,7 +70,7 @@ CONF
 host-name=$host
 use-ipv4=yes
 use-ipv6=no
-allow-interfaces=eth0
+allow-interfaces=lindra-test
 enable-dbus=yes
 ratelimit-interval-usec=0
 [wide-area]
@@ -128,11 +132,11 @@ net_up() {
     ns=$(net_ns "$node")
     ip netns add "$ns" || net_fail "could not add $ns"
     NET_NAMESPACES+=("$ns")
-    ip -n "$switch" link add "v-$node" type veth peer name eth0 netns "$ns"
+    ip -n "$switch" link add "v-$node" type veth peer name lindra-test netns "$ns"
     ip -n "$switch" link set "v-$node" master br0 up
     ip -n "$ns" link set lo up
-    ip -n "$ns" addr add "192.0.2.${address[$node]}/24" dev eth0
-    ip -n "$ns" link set eth0 up
+    ip -n "$ns" addr add "192.0.2.${address[$node]}/24" dev lindra-test
+    ip -n "$ns" link set lindra-test up
   done
 
   net_write_configs desk desk

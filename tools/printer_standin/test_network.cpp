@@ -14,6 +14,8 @@ bool isTestAddress(std::uint32_t address) { return (address >> 8) == 0xC00002; }
 }  // namespace
 
 bool onTestNetwork() {
+  // The mark the test network's script gives each of its namespaces.
+  if (::if_nametoindex("lindra-test") == 0) return false;
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) return false;
   bool any = false;
