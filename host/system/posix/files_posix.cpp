@@ -10,9 +10,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "os_error.h"
 #include "system/backup_name.h"
 #include "system/files.h"
+#include "system/posix/os_error.h"
 
 namespace lindra::system {
 

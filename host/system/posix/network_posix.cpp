@@ -19,8 +19,8 @@
 #include <optional>
 #include <utility>
 
-#include "os_error.h"
 #include "system/network.h"
+#include "system/posix/os_error.h"
 #include "system/socket_address.h"
 
 namespace lindra::system {

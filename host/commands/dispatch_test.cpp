@@ -1,4 +1,4 @@
-#include "dispatch.h"
+#include "commands/dispatch.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #pragma once
-// Where config.properties lives and the two file commands. The system's file
-// layer comes in through system::Files.
+// config.properties: where it lives, and the settings file of a run, found
+// once at start and kept with what its last load learnt about it. The
+// system's file layer comes in through system::Files.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,7 +32,6 @@ struct LoadOutcome {
   std::string error;                // when not ok
   bool readAsWindows1252 = false;   // when ok: the file was not UTF-8
 };
-LoadOutcome loadConfig(system::Files& files, const std::string& identifier);
 
 // save_config: the written path (display form), or an error text. A file
 // that load_config could not give back (unreadable, or not UTF-8) is never
@@ -41,6 +41,33 @@ struct SaveOutcome {
   std::string pathOrError;
   std::optional<std::string> backup;  // when ok: where the unreadable file was kept
 };
-SaveOutcome saveConfig(system::Files& files, const std::string& identifier, const std::string& contents);
+
+// The settings file of one run. Its place is found when it is made (as the
+// running-copy check needs it); a place that could not be found is looked
+// for again by each command, which gives the failure's text meanwhile. Used
+// by one thread at a time (the settings lane).
+class SettingsFile {
+ public:
+  SettingsFile(system::Files& files, std::string identifier);
+
+  // The path, or why it could not be found.
+  const std::variant<std::filesystem::path, std::string>& place() const { return place_; }
+
+  LoadOutcome load();
+  // A save after a load knows from it whether the file needs its backup; a
+  // save before any load (or after the file was kept) finds out once.
+  SaveOutcome save(const std::string& contents);
+
+ private:
+  // Whether the file at the place holds settings that no load could give back whole.
+  enum class Backup { unknown, needed, notNeeded };
+
+  const std::filesystem::path* locate();
+
+  system::Files* files_;
+  std::string identifier_;
+  std::variant<std::filesystem::path, std::string> place_;
+  Backup backup_ = Backup::unknown;
+};
 
 }  // namespace lindra

@@ -1,4 +1,4 @@
-#include "json_read.h"
+#include "json/json_read.h"
 
 #include <charconv>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
-#include "json_numbers.h"
+#include "json/json_numbers.h"
 
 namespace lindra::json {
 

@@ -4,9 +4,9 @@
 // print never waits behind a settings file that cannot be read; within each
 // lane, calls still run one at a time in the order they arrive.
 #include <chrono>
-#include <string_view>
 
-#include "command_queue.h"
+#include "commands/command_queue.h"
+#include "commands/command_table.h"
 
 namespace lindra {
 
@@ -17,13 +17,10 @@ inline constexpr std::chrono::milliseconds kSettingsDrainLimit{10000};
 // ...and for the printer lane (a printer that never answers holds one longer).
 inline constexpr std::chrono::milliseconds kPrinterDrainLimit{2000};
 
-// load_config and save_config go to the settings lane; everything else to
-// the printer's.
-bool isSettingsCommand(std::string_view command);
-
 class CommandLanes {
  public:
-  void post(std::string_view command, CommandQueue::Job job);
+  // Queues the job on the lane of its command's row.
+  void post(Lane lane, CommandQueue::Job job);
 
   // Stops taking jobs and waits for both lanes, each at most its limit (the
   // two waits overlap). True when both have finished.

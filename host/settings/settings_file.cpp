@@ -1,8 +1,10 @@
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 #include <simdjson.h>
 
-#include "text_encoding.h"
+#include <utility>
+
+#include "settings/text_encoding.h"
 
 namespace lindra {
 
@@ -74,43 +76,62 @@ system::ReadOutcome readSettingsText(system::Files& files, const fs::path& path)
 
 }  // namespace
 
-LoadOutcome loadConfig(system::Files& files, const std::string& identifier) {
-  auto resolved = resolveSettingsPath(files, identifier);
-  if (auto* error = std::get_if<std::string>(&resolved)) return {false, std::nullopt, *error};
-  const fs::path& path = std::get<fs::path>(resolved);
-  if (!files.holdsEntry(path)) return {true, std::nullopt, {}};
-  system::ReadOutcome read = files.readFile(path);
+SettingsFile::SettingsFile(system::Files& files, std::string identifier)
+    : files_(&files), identifier_(std::move(identifier)), place_(resolveSettingsPath(files, identifier_)) {}
+
+const fs::path* SettingsFile::locate() {
+  if (std::holds_alternative<std::string>(place_)) place_ = resolveSettingsPath(*files_, identifier_);
+  return std::get_if<fs::path>(&place_);
+}
+
+LoadOutcome SettingsFile::load() {
+  const fs::path* found = locate();
+  if (found == nullptr) return {false, std::nullopt, std::get<std::string>(place_)};
+  const fs::path& path = *found;
+  if (!files_->holdsEntry(path)) {
+    backup_ = Backup::notNeeded;
+    return {true, std::nullopt, {}};
+  }
+  system::ReadOutcome read = files_->readFile(path);
   if (!read.bytes) {
+    // Kept as it is until the first save, which copies it beside it first.
+    backup_ = Backup::needed;
     return {false, std::nullopt, "Could not read " + system::displayPath(path) + ": " + read.error};
   }
   const std::string& bytes = *read.bytes;
   if (!simdjson::validate_utf8(bytes.data(), bytes.size())) {
-    // Kept as it is until the first save, which copies it beside it first.
+    backup_ = Backup::needed;
     return {true, windows1252ToUtf8(bytes), {}, true};
   }
+  backup_ = Backup::notNeeded;
   return {true, std::move(read.bytes), {}};
 }
 
-SaveOutcome saveConfig(system::Files& files, const std::string& identifier, const std::string& contents) {
-  auto resolved = resolveSettingsPath(files, identifier);
-  if (auto* error = std::get_if<std::string>(&resolved)) return {false, *error, std::nullopt};
-  const fs::path& path = std::get<fs::path>(resolved);
+SaveOutcome SettingsFile::save(const std::string& contents) {
+  const fs::path* found = locate();
+  if (found == nullptr) return {false, std::get<std::string>(place_), std::nullopt};
+  const fs::path& path = *found;
   const auto failure = [&](const std::string& error) {
     return SaveOutcome{false, "Could not write " + system::displayPath(path) + ": " + error, std::nullopt};
   };
 
   // A file that could not be loaded (one bad byte, no permission to read it)
   // still holds the user's settings: it is kept before the new text replaces it.
+  if (backup_ == Backup::unknown) {
+    const bool unreadable = files_->isRegularFile(path) && !readSettingsText(*files_, path).bytes;
+    backup_ = unreadable ? Backup::needed : Backup::notNeeded;
+  }
   std::optional<std::string> backup;
-  const bool unreadable = files.isRegularFile(path) && !readSettingsText(files, path).bytes;
-  if (unreadable) {
-    auto kept = files.keepBackup(path);
+  const bool keep = backup_ == Backup::needed && files_->isRegularFile(path);
+  if (keep) {
+    auto kept = files_->keepBackup(path);
     if (auto* error = std::get_if<std::string>(&kept))
       return failure("could not keep the unreadable file: " + *error);
     backup = system::displayPath(std::get<fs::path>(kept));
   }
+  if (backup_ == Backup::needed) backup_ = Backup::notNeeded;  // kept, or gone meanwhile
   // The new file must be readable again, whatever the kept one's permissions.
-  if (auto error = files.replaceFile(path, contents, unreadable)) return failure(*error);
+  if (auto error = files_->replaceFile(path, contents, keep)) return failure(*error);
   return {true, system::displayPath(path), std::move(backup)};
 }
 

@@ -1,4 +1,4 @@
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,13 +23,14 @@ std::variant<fs::path, std::string> resolveAt(const SettingsPlaces& places, cons
   FilesAt files(places);
   return resolveSettingsPath(files, id);
 }
+// Each as the first command of a fresh run.
 LoadOutcome loadAt(const SettingsPlaces& places, const std::string& id) {
   FilesAt files(places);
-  return loadConfig(files, id);
+  return SettingsFile(files, id).load();
 }
 SaveOutcome saveAt(const SettingsPlaces& places, const std::string& id, const std::string& contents) {
   FilesAt files(places);
-  return saveConfig(files, id, contents);
+  return SettingsFile(files, id).save(contents);
 }
 
 // A settings tree per test in a fresh temporary folder.
@@ -304,6 +305,89 @@ TEST_F(SettingsFileTest, SaveWritesThroughALink) {
   ASSERT_TRUE(saveAt(places(), kId, "new").ok);
   EXPECT_TRUE(fs::is_symlink(userTarget()));
   EXPECT_EQ(read(real), "new");
+}
+
+// Counts what the settings file asks of the file layer.
+class CountingFiles final : public system::Files {
+ public:
+  explicit CountingFiles(system::Files& inner) : inner_(inner) {}
+  int asked = 0;  // places, entries, folders
+  int reads = 0;
+  SettingsPlaces places() override { return ++asked, inner_.places(); }
+  bool holdsEntry(const fs::path& path) override { return ++asked, inner_.holdsEntry(path); }
+  bool isRegularFile(const fs::path& path) override { return inner_.isRegularFile(path); }
+  std::optional<std::string> createDirectories(const fs::path& path) override {
+    return ++asked, inner_.createDirectories(path);
+  }
+  system::ReadOutcome readFile(const fs::path& path) override { return ++reads, inner_.readFile(path); }
+  std::optional<std::string> replaceFile(const fs::path& path, std::string_view contents,
+                                         bool ownerAccess) override {
+    return inner_.replaceFile(path, contents, ownerAccess);
+  }
+  std::variant<fs::path, std::string> keepBackup(const fs::path& path) override {
+    return inner_.keepBackup(path);
+  }
+
+ private:
+  system::Files& inner_;
+};
+
+// The run's file is found once: a save neither looks for it again nor reads
+// the old text, whose state the load has already told.
+TEST_F(SettingsFileTest, OneRunsSavesNeitherLookForTheFileNorReadIt) {
+  file(userTarget().lexically_relative(root_), "a=1\n");
+  FilesAt system(places());
+  CountingFiles files(system);
+  SettingsFile settings(files, kId);
+  EXPECT_EQ(std::get<fs::path>(settings.place()), userTarget());
+  ASSERT_EQ(settings.load().text, "a=1\n");
+  files.asked = files.reads = 0;
+  for (const char* text : {"a=2\n", "a=3\n"}) {
+    const SaveOutcome save = settings.save(text);
+    ASSERT_TRUE(save.ok) << save.pathOrError;
+    EXPECT_EQ(save.backup, std::nullopt);
+  }
+  EXPECT_EQ(read(userTarget()), "a=3\n");
+  EXPECT_EQ(files.asked, 0);
+  EXPECT_EQ(files.reads, 0);
+}
+
+TEST_F(SettingsFileTest, OneRunKeepsTheFileItCouldNotLoadOnceAtItsFirstSave) {
+  file(userTarget().lexically_relative(root_), "a=Caf\xE9\n");
+  FilesAt system(places());
+  CountingFiles files(system);
+  SettingsFile settings(files, kId);
+  ASSERT_TRUE(settings.load().readAsWindows1252);
+  files.reads = 0;
+  EXPECT_EQ(settings.save("a=1\n").backup, userTarget().string() + ".bak");
+  EXPECT_EQ(settings.save("a=2\n").backup, std::nullopt) << "the file now holds what the run wrote";
+  EXPECT_EQ(files.reads, 0);
+  EXPECT_EQ(read(userTarget().string() + ".bak"), "a=Caf\xE9\n");
+  EXPECT_EQ(read(userTarget()), "a=2\n");
+
+  // A save before any load finds out for itself, once.
+  file(userTarget().lexically_relative(root_), "b=\xFF");
+  SettingsFile next(files, kId);
+  EXPECT_EQ(next.save("b=1\n").backup, userTarget().string() + ".bak2");
+  EXPECT_EQ(next.save("b=2\n").backup, std::nullopt);
+  EXPECT_EQ(files.reads, 1);
+}
+
+// A place that could not be found at the start is looked for again by each
+// command, which gives the failure's text until it is found.
+TEST_F(SettingsFileTest, APlaceNotFoundAtTheStartIsLookedForAgain) {
+  SettingsPlaces blocked = places();
+  file("plain", "not a folder");
+  blocked.userConfigDir = root_ / "plain" / ".config";
+  FilesAt files(blocked);
+  SettingsFile settings(files, kId);
+  const std::string error = std::get<std::string>(settings.place());
+  EXPECT_EQ(settings.save("a=1\n").pathOrError, error);
+  fs::remove(root_ / "plain");
+  const SaveOutcome save = settings.save("a=1\n");
+  ASSERT_TRUE(save.ok) << save.pathOrError;
+  EXPECT_EQ(read(root_ / "plain/.config" / kId / "config.properties"), "a=1\n");
+  EXPECT_EQ(settings.load().text, "a=1\n");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The settings file's commands and the printer's run on lanes of their own:
 // a print that waits on the printer never holds up a save, and the end of the
 // program waits for every save whatever the printer does.
-#include "command_lanes.h"
+#include "commands/command_lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(CommandLanes, SettingsCommandsAreTheFileOnes) {
-  EXPECT_TRUE(isSettingsCommand("load_config"));
-  EXPECT_TRUE(isSettingsCommand("save_config"));
-  for (const char* other : {"print_label", "test_connection", "Load_config", "save_config ", ""})
-    EXPECT_FALSE(isSettingsCommand(other)) << other;
-}
-
 TEST(CommandLanes, ASaveNeverWaitsBehindAStalledPrintAndIsWrittenAtTheEnd) {
   auto printer = std::make_shared<std::promise<void>>();
   auto printerAnswers = printer->get_future().share();
@@ -31,14 +24,14 @@ TEST(CommandLanes, ASaveNeverWaitsBehindAStalledPrintAndIsWrittenAtTheEnd) {
   auto lateSavedNow = lateSaved.get_future();
   {
     CommandLanes lanes;
-    lanes.post("print_label", [printerAnswers] { printerAnswers.wait(); });
-    lanes.post("save_config", [&saved] { saved.set_value(); });
+    lanes.post(Lane::printer, [printerAnswers] { printerAnswers.wait(); });
+    lanes.post(Lane::settings, [&saved] { saved.set_value(); });
     EXPECT_EQ(savedNow.wait_for(10s), std::future_status::ready);
 
     // A save still queued when the window closes: the end waits for it, and
     // gives up only on the printer.
-    lanes.post("load_config", [] { std::this_thread::sleep_for(300ms); });
-    lanes.post("save_config", [&lateSaved] { lateSaved.set_value(); });
+    lanes.post(Lane::settings, [] { std::this_thread::sleep_for(300ms); });
+    lanes.post(Lane::settings, [&lateSaved] { lateSaved.set_value(); });
     const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(lanes.finish(10s, 100ms));
     EXPECT_EQ(lateSavedNow.wait_for(0s), std::future_status::ready);

@@ -1,6 +1,6 @@
 // The worker that runs the host's commands: one at a time, in the order they
 // were posted, off the posting thread, and a bounded wait at the end.
-#include "command_queue.h"
+#include "commands/command_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "json_read.h"
+#include "json/json_read.h"
 
 namespace lindra {
 

@@ -1,16 +1,12 @@
-#include "command_lanes.h"
+#include "commands/command_lanes.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace lindra {
 
-bool isSettingsCommand(std::string_view command) {
-  return command == "load_config" || command == "save_config";
-}
-
-void CommandLanes::post(std::string_view command, CommandQueue::Job job) {
-  (isSettingsCommand(command) ? settings_ : printer_).post(std::move(job));
+void CommandLanes::post(Lane lane, CommandQueue::Job job) {
+  (lane == Lane::settings ? settings_ : printer_).post(std::move(job));
 }
 
 bool CommandLanes::finish(std::chrono::milliseconds settingsLimit, std::chrono::milliseconds printerLimit) {

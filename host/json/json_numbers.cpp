@@ -1,4 +1,4 @@
-#include "json_numbers.h"
+#include "json/json_numbers.h"
 
 #include <algorithm>
 #include <charconv>
