@@ -109,6 +109,17 @@ class FakeNetwork final : public system::Network {
     return std::make_unique<Sink>(*this);
   }
 
+  // A printer that never answers SNMP.
+  std::variant<std::vector<std::uint8_t>, system::NoAnswer, system::DatagramFailure> exchangeDatagram(
+      std::string_view, std::uint16_t, std::span<const std::uint8_t> request, std::chrono::milliseconds,
+      const system::AnswerCheck&) override {
+    ++datagrams;
+    received += request.size();
+    return system::NoAnswer{};
+  }
+
+  std::size_t datagrams = 0;
+
   std::size_t connections = 0;
   std::uint64_t received = 0;
   std::uint64_t checksum = 0;
