@@ -32,6 +32,12 @@ class FakeFiles final : public system::Files {
   bool isRegularFile(const std::filesystem::path& path) override {
     return files_.count(path.lexically_normal()) != 0;
   }
+  // The content itself: it changes exactly when the content does.
+  std::optional<std::string> writeStamp(const std::filesystem::path& path) override {
+    auto found = files_.find(path.lexically_normal());
+    if (found == files_.end()) return std::nullopt;
+    return found->second;
+  }
   std::optional<std::string> createDirectories(const std::filesystem::path& path) override {
     for (std::filesystem::path p = path.lexically_normal(); p.has_relative_path(); p = p.parent_path()) {
       if (files_.count(p) != 0) return std::string("Not a directory (os error 20)");
