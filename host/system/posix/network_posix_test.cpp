@@ -62,7 +62,6 @@ class AgainstSnmpd : public fakes::TempTreeTest {
              "  .1.3.6.1.2.1.25.3.2.1.3.1) echo \"$2\"; echo string; echo 'Brother QL-820NWB' ;;\n"
              "esac\n");
     ::chmod(script.c_str(), 0755);
-    port_ = freeUdpPort();
     const auto config = file("snmpd.conf",
                              "rocommunity lindra-test 127.0.0.1\n"
                              "com2sec v1user 127.0.0.1 v1only\n"
@@ -75,9 +74,21 @@ class AgainstSnmpd : public fakes::TempTreeTest {
                                  "pass .1.3.6.1.2.1.25.3.2.1.3 " +
                                  script.string() + "\n");
     const std::string state = dir("state").string();
+    // A port found free may be taken by another program before snmpd binds
+    // it (snmpd then ends): such a start is tried again on another port.
+    for (int start = 0; start < 3; ++start) {
+      if (startSnmpd(config.string(), state)) return;
+      if (pid_ > 0) return;  // it runs but does not answer: already failed
+    }
+    FAIL() << "snmpd ended at each start: " << read(root_ / "snmpd.log");
+  }
+
+  bool startSnmpd(const std::string& config, const std::string& state) {
+    port_ = freeUdpPort();
     const std::string listen = "udp:127.0.0.1:" + std::to_string(port_);
     pid_ = ::fork();
-    ASSERT_GE(pid_, 0);
+    EXPECT_GE(pid_, 0);
+    if (pid_ < 0) return false;
     if (pid_ == 0) {
       ::setenv("SNMP_PERSISTENT_DIR", state.c_str(), 1);
       ::setenv("MIBS", "", 1);
@@ -86,14 +97,19 @@ class AgainstSnmpd : public fakes::TempTreeTest {
               "-smux,mteTrigger,mteTriggerConf,hr_device", listen.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    // Ready once it answers.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    // Ready once it answers; a busy machine may take its time.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
       auto got = snmp::snmpGet(systemNetwork(), "127.0.0.1", port_, "lindra-test", {print::kQlStatusOid},
                                {.perTry = 100ms});
-      if (std::holds_alternative<std::vector<snmp::Value>>(got)) return;
+      if (std::holds_alternative<std::vector<snmp::Value>>(got)) return true;
     }
-    FAIL() << "snmpd did not answer on port " << port_ << ": " << read(root_ / "snmpd.log");
+    ADD_FAILURE() << "snmpd did not answer on port " << port_ << ": " << read(root_ / "snmpd.log");
+    return false;
   }
 
   void TearDown() override {
