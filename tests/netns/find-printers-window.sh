@@ -2,7 +2,8 @@
 # "Find Printers" in the real program's window on a printer network of its own
 # (test-network.sh): tests/e2e/find-printers.e2e.test.ts inside the desk
 # namespace, once with the desk's Avahi daemon and once without. Needs root;
-# without it the test is skipped (status 77).
+# without it the test is skipped (status 77). LINDRA_TEST_SCREENSHOT=PREFIX
+# keeps a screenshot of each run's list as PREFIX-on.png and PREFIX-off.png.
 # Usage: find-printers-window.sh LINDRA PRINTER_STANDIN
 set -uo pipefail
 here=$(dirname "$(realpath "$0")")
