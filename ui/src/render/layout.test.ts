@@ -13,6 +13,7 @@ import {
   textLimitY,
 } from "./layout";
 import { drawTopBlock } from "./text-draw";
+import { withEarlierDesign } from "../testing/earlier-design";
 import { FakeMeasurer, fakeTextContext, pixelsOf } from "../testing/fake-text";
 
 /** Like FakeMeasurer, but sets fonts above 10000 px at 10000 px. */
@@ -33,7 +34,7 @@ type Changes = Partial<Omit<LabelSettings, "topText" | "bottomText" | "dividerLi
 
 /** The default settings with some changes, prepared as for drawing. */
 function label(changes: Changes = {}): LabelSettings {
-  const base = defaultSettings();
+  const base = withEarlierDesign();
   return prepareLabel({
     ...base,
     ...changes,

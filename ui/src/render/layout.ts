@@ -2,6 +2,7 @@
 // line, shrinking one point at a time. Pure: the only outside input is a TextMeasurer.
 import { textOf, type LabelSettings, type TextSpec } from "../settings";
 import { extentOr, type TextMeasurer } from "./measure";
+import { QR_CLEAR_MODULES, symbolOf } from "./qr-cache";
 import {
   canvasHeightDots,
   canvasWidthDots,
@@ -87,6 +88,17 @@ export function qrAvoidBox(label: LabelSettings): QrBox | null {
   return { x: dotsOf(label.qrX), y: dotsOf(label.qrY), size };
 }
 
+/**
+ * How far text keeps from the QR square: at least two of the code's modules (the white a scanner
+ * needs around it), and never under 8 dots at 300 dpi.
+ */
+export function qrTextGap(label: LabelSettings, size: number): number {
+  const least = Math.max(8, roundHalfUp(dotsOf(label.dpi) / 38));
+  const symbol = symbolOf(qrContent(label));
+  if (!symbol) return least;
+  return Math.max(least, Math.ceil((QR_CLEAR_MODULES * size) / symbol.size));
+}
+
 /** The part of the line box from `y` to `y + lineHeight`, starting at `x`, that text may use. */
 export function freeSpan(label: LabelSettings, x: number, y: number, lineHeight: number): FreeSpan {
   const dpi = dotsOf(label.dpi);
@@ -96,8 +108,9 @@ export function freeSpan(label: LabelSettings, x: number, y: number, lineHeight:
   const whole: FreeSpan = { x: left, width: right - left, preferred: false };
 
   const box = qrAvoidBox(label);
-  if (!box || !(y < box.y + box.size && box.y < y + lineHeight)) return whole;
-  const gap = Math.max(8, roundHalfUp(dpi / 38));
+  if (!box) return whole;
+  const gap = qrTextGap(label, box.size);
+  if (!(y < box.y + box.size + gap && box.y - gap < y + lineHeight)) return whole;
   const qLeft = box.x - gap;
   const qRight = box.x + box.size + gap;
   if (qRight <= left || qLeft >= right) return whole;

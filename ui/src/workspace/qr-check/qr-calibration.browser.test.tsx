@@ -5,6 +5,7 @@ import { describe, expect, test } from "vitest";
 import { renderLabel } from "../../render";
 import { printBand, printedSize } from "../../render/print-band";
 import { defaultSettings, prepareLabel, type LabelSettings } from "../../settings";
+import { withEarlierDesign } from "../../testing/earlier-design";
 import { scanWithZbar, type GreyImage } from "../../testing/zbar";
 import { createQrChecker, qrWarningText } from "./qr-readability";
 
@@ -32,7 +33,7 @@ function printedImage(canvas: HTMLCanvasElement, label: LabelSettings): GreyImag
 type Change = Partial<LabelSettings> & { divider?: { y: number; thickness: number } };
 
 function labelWith(change: Change): LabelSettings {
-  const settings = { ...defaultSettings(), ...change };
+  const settings = { ...withEarlierDesign(), ...change };
   if (change.divider)
     settings.dividerLine = { ...settings.dividerLine, x: 0, width: 720, ...change.divider };
   // One short batch pair keeps the code's text fixed: "PN-T1".
@@ -123,8 +124,8 @@ describe("the QR warning against zbarimg on the printed dots", () => {
     renderLabel(canvas, label);
     const verdict = createQrChecker()(canvas.getContext("2d")!, label);
     const read = await zbarReads(label);
-    // Module-size advice is not a claim that the code fails to scan.
-    const saysItFails = !["readable", "none", "too-dense"].includes(verdict.kind);
+    // Advice on module size or on the white around the code is not a claim that it fails to scan.
+    const saysItFails = !["readable", "none", "too-dense", "crowded"].includes(verdict.kind);
     rows.push({
       row: `${printBand(media).name} | ${name} | zbar ${read ? "reads" : "fails"} | ${verdict.kind}`,
       agrees: saysItFails !== read,

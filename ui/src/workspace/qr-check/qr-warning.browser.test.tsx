@@ -12,6 +12,7 @@ import {
   showSection,
   unmountWorkspace,
 } from "../../testing/workspace-harness";
+import { withEarlierDesign } from "../../testing/earlier-design";
 import { checkQrReadability, createQrChecker, type QrVerdict } from "./qr-readability";
 
 afterEach(unmountWorkspace);
@@ -109,7 +110,7 @@ describe.each([
 
 describe("the check on drawn pixels", () => {
   function drawn(change: (label: LabelSettings) => void) {
-    const settings = defaultSettings();
+    const settings = withEarlierDesign();
     settings.qrX = 500;
     change(settings);
     const label = prepareLabel(settings);
