@@ -3,7 +3,7 @@
 // and the QR code keeps two modules of white between itself, the frame and the divider.
 import { numberOr, textOf, type LabelSettings, type TextSpec } from "../settings";
 import { type TextMeasurer } from "./measure";
-import { printBand } from "./print-band";
+import { printBand } from "../printer/print-band";
 import { qrContent } from "./layout";
 import { QR_CLEAR_MODULES, symbolOf } from "./qr-cache";
 import { frameGeometry, type FrameGeometry } from "./shapes";
@@ -49,7 +49,10 @@ interface Square {
  * are quadratic curves with their control point in the corner: in distances (u, v) from the
  * corner's two sides they run along √u + √v = √r.
  */
-function clearOfCorners(ring: { x0: number; y0: number; x1: number; y1: number }, frame: FrameGeometry) {
+function clearOfCorners(
+  ring: { x0: number; y0: number; x1: number; y1: number },
+  frame: FrameGeometry,
+) {
   const half = frame.lineWidth / 2 + 1;
   const r = Math.min(frame.radius, frame.width / 2, frame.height / 2);
   const left = frame.x;
@@ -84,9 +87,13 @@ function fitQr(
   const old = { x: dotsOf(settings.qrX), y: dotsOf(settings.qrY), size: dotsOf(settings.qrSize) };
   const symbol = symbolOf(qrContent(shown));
   const anchorX = (size: number) =>
-    old.x <= from.width - (old.x + old.size) ? old.x : to.width - (from.width - old.x - old.size) - size;
+    old.x <= from.width - (old.x + old.size)
+      ? old.x
+      : to.width - (from.width - old.x - old.size) - size;
   const anchorY = (size: number) =>
-    old.y <= from.height - (old.y + old.size) ? old.y : to.height - (from.height - old.y - old.size) - size;
+    old.y <= from.height - (old.y + old.size)
+      ? old.y
+      : to.height - (from.height - old.y - old.size) - size;
   const largest = Math.floor(Math.min(old.size, to.width, to.height));
   if (!symbol || old.size <= 0) {
     const size = Math.max(0, largest);
@@ -106,7 +113,8 @@ function fitQr(
       }
     : { left: 0, top: 0, right: to.width, bottom: to.height };
   const dividerBelow = dotsOf(divider.y) + dotsOf(divider.thickness) / 2 > old.y + old.size / 2;
-  const dividerDrawn = divider.enabled && dotsOf(divider.width) > 0 && dotsOf(divider.thickness) > 0;
+  const dividerDrawn =
+    divider.enabled && dotsOf(divider.width) > 0 && dotsOf(divider.thickness) > 0;
   let best: (Square & { score: number }) | undefined;
   for (let size = largest; size >= symbol.size; size -= 1) {
     const clear = (QR_CLEAR_MODULES * size) / symbol.size;
@@ -130,7 +138,10 @@ function fitQr(
     const towardY = y - lowY <= highY - y ? 1 : -1;
     const clearAt = (sx: number, sy: number) =>
       !frame ||
-      clearOfCorners({ x0: sx - clear, y0: sy - clear, x1: sx + size + clear, y1: sy + size + clear }, frame);
+      clearOfCorners(
+        { x0: sx - clear, y0: sy - clear, x1: sx + size + clear, y1: sy + size + clear },
+        frame,
+      );
     for (let step = 0; step <= Math.max(highX - lowX, highY - lowY); step += 1) {
       if (best && size - 2 * step <= best.score) break;
       const moves = [
@@ -184,7 +195,10 @@ function fitBottomLine(
     const besideQr = qr && y < qr.y + qr.size + qrGap && qr.y - qrGap < y + ascent && qr.x > x;
     return besideQr ? qr.x - qrGap : to.width - edge;
   };
-  while (pt > 4 && (x + measure(pt).width > limitAt(pt) || y + measure(pt).ascent > to.height - edge)) {
+  while (
+    pt > 4 &&
+    (x + measure(pt).width > limitAt(pt) || y + measure(pt).ascent > to.height - edge)
+  ) {
     pt = Math.max(4, pt - 0.5);
   }
   return { ...spec, x, y, fontSizePt: pt };
@@ -264,11 +278,18 @@ export function fitToRoll(
     // Already the roll's size: the design stays exactly as it is.
     const { designWidthInches, designHeightInches, topText, bottomText, dividerLine } = settings;
     const { qrX, qrY, qrSize } = settings;
-    return { designWidthInches, designHeightInches, topText, bottomText, dividerLine, qrX, qrY, qrSize };
+    return {
+      designWidthInches,
+      designHeightInches,
+      topText,
+      bottomText,
+      dividerLine,
+      qrX,
+      qrY,
+      qrSize,
+    };
   }
   const fitted = fitDesign(settings, shown, { width: band.printWidthDots, height }, measurer);
   // Continuous tape keeps the length as the user set it (the same dots, the same stored value).
-  return band.continuous
-    ? { ...fitted, designHeightInches: settings.designHeightInches }
-    : fitted;
+  return band.continuous ? { ...fitted, designHeightInches: settings.designHeightInches } : fitted;
 }

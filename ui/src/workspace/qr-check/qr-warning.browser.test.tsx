@@ -3,7 +3,7 @@ import "../../style.css";
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { page } from "vitest/browser";
 import { renderLabel } from "../../render";
-import { defaultSettings, prepareLabel, type LabelSettings } from "../../settings";
+import { prepareLabel, type LabelSettings } from "../../settings";
 import {
   control,
   mountWorkspace,
