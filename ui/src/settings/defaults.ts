@@ -38,5 +38,6 @@ export function defaultSettings(): LabelSettings {
     batchTopRows: "32mm end mill cutter\n5mm cutting saw",
     batchBottomRows: "1\n2",
     batchIndex: 0,
+    sizeUnit: "mm",
   };
 }

@@ -202,7 +202,12 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
           <div class="panel editor-panel">
             <div class="editor-scroll">
               {section === "Printer" && (
-                <PrinterPanel settings={settings} mediaProfile={mediaProfile} update={update} />
+                <PrinterPanel
+                  settings={settings}
+                  displayedLabel={displayedLabel}
+                  mediaProfile={mediaProfile}
+                  update={update}
+                />
               )}
               {(section === "Top Text" || section === "Bottom Text") && (
                 <TextPanel
