@@ -1,6 +1,7 @@
 // The page and its editor panels: captions, derived values, batch navigation and the live preview.
 import { afterEach, describe, expect, test } from "vitest";
 import { page } from "vitest/browser";
+import { MEDIA_PROFILES } from "../printer/media";
 import { DEFAULT_PRINTER_IP } from "../settings";
 import {
   button,
@@ -57,12 +58,14 @@ describe("page at start with the defaults", () => {
     expect(text(".topbar h1")).toBe("Printer");
     expect(text(".connection-pill")).toBe(`${DEFAULT_PRINTER_IP}:9100`);
     expect(stat("Media")).toBe("62 mm black/red continuous tape");
-    expect(stat("Canvas")).toBe("2.40 x 1.00 in");
+    expect(stat("Canvas")).toBe("58.9 x 25.4 mm");
     expect(stat("Batch")).toBe("1 / 2");
     expect(text(".preview-header")).toContain("Live preview");
-    expect(text(".preview-header h2")).toBe("720 x 300 dots");
+    // The default label prints dot for dot on the default roll: no note about its size.
+    expect(text(".preview-header h2")).toBe("696 x 300 dots");
+    expect(document.querySelector(".print-note")).toBeNull();
     expect(statusText()).toBe("Ready");
-    expect([previewCanvas().width, previewCanvas().height]).toEqual([720, 300]);
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([696, 300]);
     expect(previewShows("32mm end mill cutter", "1")).toBe(true);
     expect(button("Print All Loaded").disabled).toBe(false);
 
@@ -79,7 +82,15 @@ describe("page at start with the defaults", () => {
       [
         "Printer",
         "Network target, installed roll, and media feed settings.",
-        ["Printer IP", "Raw TCP port", "Label width", "Label height", "Media", "Feed margin"],
+        [
+          "Printer IP",
+          "Raw TCP port",
+          "Media",
+          "Label width",
+          "Label height",
+          "Size unit",
+          "Feed margin",
+        ],
       ],
       [
         "Top Text",
@@ -206,12 +217,24 @@ describe("printer panel", () => {
   test("die-cut media disables the feed margin, continuous media enables it", async () => {
     await mountWorkspace(new RecordingBridge());
     const media = control<HTMLSelectElement>("Media");
-    expect([...media.options].map((o) => o.textContent)).toEqual([
-      "62 mm black/red continuous tape",
-      "50 mm continuous tape",
-      "52 x 29 mm die-cut",
-      "54 x 29 mm die-cut",
+    // Grouped, continuous tape first; each group in the order of the printer model's rows.
+    const groups = [...media.querySelectorAll("optgroup")];
+    expect(groups.map((g) => g.label)).toEqual(["Continuous tape", "Die-cut labels"]);
+    expect(groups.map((g) => [...g.querySelectorAll("option")].map((o) => o.textContent))).toEqual([
+      MEDIA_PROFILES.filter((p) => p.continuous).map((p) => p.label),
+      MEDIA_PROFILES.filter((p) => !p.continuous).map((p) => p.label),
     ]);
+    expect([...media.options].map((o) => o.textContent)).toEqual(
+      expect.arrayContaining([
+        "62 mm black/red continuous tape",
+        "62 mm continuous (DK-22205)",
+        "50 mm continuous tape",
+        "29 mm continuous (DK-22210)",
+        "52 x 29 mm die-cut",
+        "54 x 29 mm die-cut",
+        "29 × 90 mm address labels (DK-11201)",
+      ]),
+    );
     await choose(media, "52 x 29 mm die-cut");
     expect(control("Feed margin").disabled).toBe(true);
     expect(stat("Media")).toBe("52 x 29 mm die-cut");
@@ -222,6 +245,7 @@ describe("printer panel", () => {
   test("1.5 in wide gives 450 x 300 dots; a cleared height shows 0, is marked and not used", async () => {
     const bridge = new RecordingBridge();
     await mountWorkspace(bridge);
+    await choose(control<HTMLSelectElement>("Size unit"), "Inches (in)");
     await setValue(control("Label width"), "1.5");
     expect(text(".preview-header h2")).toBe("450 x 300 dots");
     expect(stat("Canvas")).toBe("1.50 x 1.00 in");
@@ -343,11 +367,11 @@ describe("look", () => {
   test("the preview box takes the printed label's proportions; down to 1040 x 680 it stays beside the editor", async () => {
     await mountWorkspace(new RecordingBridge());
     const box = () => previewCanvas().getBoundingClientRect();
-    // 720 x 300 prints at 696 x 300 on 62 mm tape.
+    // 696 x 300 prints dot for dot on 62 mm tape.
     expect(box().width / box().height).toBeCloseTo(696 / 300, 1);
     expect(box().width).toBeLessThanOrEqual(720);
-    await setValue(control("Label height"), "2");
-    expect([previewCanvas().width, previewCanvas().height]).toEqual([720, 600]);
+    await setValue(control("Label height"), "50.8");
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([696, 600]);
     expect(box().width / box().height).toBeCloseTo(696 / 600, 1);
     await choose(control<HTMLSelectElement>("Media"), "52 x 29 mm die-cut");
     expect(box().width / box().height).toBeCloseTo(578 / 271, 1);
