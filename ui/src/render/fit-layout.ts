@@ -188,19 +188,29 @@ function fitBottomLine(
       : { width: 0, ascent: (size * dpi * 0.8) / 72, descent: 0 };
   const old = measure(pt);
   const x = anchorSpan(dotsOf(spec.x), old.width, from.width, to.width);
-  const y = anchorSpan(dotsOf(spec.y), old.ascent, from.height, to.height);
+  const anchored = anchorSpan(dotsOf(spec.y), old.ascent, from.height, to.height);
   const edge = Math.max(4, roundHalfUp(dpi / 75));
-  const limitAt = (size: number) => {
-    const ascent = measure(size).ascent;
-    const besideQr = qr && y < qr.y + qr.size + qrGap && qr.y - qrGap < y + ascent && qr.x > x;
-    return besideQr ? qr.x - qrGap : to.width - edge;
+  const below = qr ? Math.ceil(qr.y + qr.size + qrGap) : 0;
+  // Where the line may stand at a size: where its edges put it, or, when that runs into the
+  // code's margin, below the code; undefined when neither fits on the label.
+  const placeAt = (size: number): number | undefined => {
+    const { width, ascent } = measure(size);
+    const fits = (y: number) => {
+      const beside = qr && y < qr.y + qr.size + qrGap && qr.y - qrGap < y + ascent;
+      const right = beside && qr.x > x ? qr.x - qrGap : to.width - edge;
+      const across = beside && qr.x <= x && x < qr.x + qr.size + qrGap;
+      return !across && x + width <= right && y + ascent <= to.height - edge;
+    };
+    if (fits(anchored)) return anchored;
+    if (qr && fits(below)) return below;
+    return undefined;
   };
-  while (
-    pt > 4 &&
-    (x + measure(pt).width > limitAt(pt) || y + measure(pt).ascent > to.height - edge)
-  ) {
+  let y = placeAt(pt);
+  while (y === undefined && pt > 4) {
     pt = Math.max(4, pt - 0.5);
+    y = placeAt(pt);
   }
+  y ??= anchored;
   return { ...spec, x, y, fontSizePt: pt };
 }
 

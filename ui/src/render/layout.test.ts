@@ -226,6 +226,17 @@ describe("laying out a block", () => {
     expect(layout.lines[41]).toEqual({ text, x: 18, y: 223 });
   });
 
+  it("leaves a line blank where beside the square not even one character fits", () => {
+    // 150 dots wide: left of the square 18 to 49, right of it 125 to 146; a 15 pt character
+    // is 31.5 dots wide, so the text starts on the first line below the square and its margin.
+    const narrow = label({ designWidthInches: 0.5, qrX: 57, qrY: 0, qrSize: 60 });
+    const layout = layoutTextBlock(new FakeMeasurer(), top(narrow, "A"), narrow, 400, 15);
+    expect(layout.lines).toEqual([
+      { text: "", x: 18, y: 18 },
+      { text: "A", x: 18, y: 87 },
+    ]);
+  });
+
   it("counts those blank lines toward the attempt cap", () => {
     const text = "ABCDEFGHIJ"; // 10 characters: the cap is 32 attempts
     const layout = layoutTextBlock(new FakeMeasurer(), top(blocked, text), blocked, 400, 1);
