@@ -61,7 +61,7 @@ export function PrinterPanel({
         />
         <SelectField
           label="Media"
-          class="wide"
+          class="wide media-field"
           value={settings.media}
           options={MEDIA_OPTIONS}
           // A new roll brings the design to what it prints dot for dot, its layout kept.

@@ -394,6 +394,21 @@ describe("look", () => {
     }
   });
 
+  test("at the smallest window the Media list shows each roll's name in full", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await page.viewport(1040, 680);
+    await settle();
+    const media = control<HTMLSelectElement>("Media");
+    const style = getComputedStyle(media);
+    const context = document.createElement("canvas").getContext("2d")!;
+    context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    // The text's room: the list's inner width less its padding and the arrow (some 24 px).
+    const room =
+      media.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 24;
+    const widest = Math.max(...[...media.options].map((o) => context.measureText(o.text).width));
+    expect(widest).toBeLessThanOrEqual(room);
+  });
+
   test("accent on the active section and the print buttons; disabled buttons are faded", async () => {
     await mountWorkspace(new RecordingBridge());
     const accent = "rgb(255, 79, 47)";
