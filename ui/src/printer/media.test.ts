@@ -11,7 +11,8 @@ import {
 } from "./media";
 
 /**
- * The rolls as the maker's raster command reference for the QL-800 series describes them, 300 dpi:
+ * The rolls as Brother's raster command reference for the QL-800 series gives them (and general
+ * QL drivers tabulate them), 300 dpi:
  * the tape width and label length in mm, the print area across in dots, the offset pins before it
  * on the head (its right margin), and for die-cut labels the printable length and the whole
  * label's length in dots. [id, DK code, width, length, print area, right margin, printable, total]

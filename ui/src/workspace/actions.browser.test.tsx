@@ -283,7 +283,7 @@ describe("Print Displayed", () => {
   ])("a label of %s inches is too large to draw: nothing is sent", async (inches, size, field) => {
     const bridge = new RecordingBridge({ print_label: () => printResult(1) });
     await mountWorkspace(bridge);
-    await choose(control<HTMLSelectElement>("Size unit"), "Inches (in)");
+    await choose(control<HTMLSelectElement>("Size unit"), "inches");
     await setValue(control(field), inches);
     await click("Print Displayed");
     await vi.waitFor(() =>

@@ -23,7 +23,7 @@ async function retype(input: HTMLInputElement, keys: string) {
 
 /** Shows the label's size in inches, the unit it is stored in. */
 async function useInches() {
-  await choose(control<HTMLSelectElement>("Size unit"), "Inches (in)");
+  await choose(control<HTMLSelectElement>("Size unit"), "inches");
 }
 
 const unitOf = (caption: string) =>

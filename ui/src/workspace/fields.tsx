@@ -10,7 +10,7 @@ interface FieldProps {
   children: ComponentChildren;
   /** A short remark under the control, such as why a typed value is not used. */
   note?: string;
-  /** The unit of the control's value, shown at its right end ("mm", "dots (3.0 mm)"). */
+  /** The unit of the control's value, shown at the right of the caption ("mm", "dots (3.0 mm)"). */
   unit?: string;
   /** Extra classes of the field ("wide" takes both columns of its grid). */
   class?: string;
@@ -21,15 +21,15 @@ export function Field({ label, children, note, unit, class: extra }: FieldProps)
   const classes = ["field", note === undefined ? "" : "has-note", extra ?? ""].filter(Boolean);
   return (
     <label class={classes.join(" ")}>
-      <span>{label}</span>
       {unit === undefined ? (
-        children
+        <span>{label}</span>
       ) : (
-        <div class="field-control" style={{ "--unit-room": `${unit.length + 3}ch` }}>
-          {children}
+        <div class="field-caption">
+          <span>{label}</span>
           <small class="field-unit">{unit}</small>
         </div>
       )}
+      {children}
       {note !== undefined && (
         <small class="field-note" role="alert">
           {note}
@@ -70,6 +70,8 @@ interface NumberFieldProps {
   step?: number;
   disabled?: boolean;
   unit?: string;
+  /** Extra classes of the field ("wide" takes both columns of its grid). */
+  class?: string;
   /** The text shown for a stored value; plain decimal digits when not given. */
   format?: (value: unknown) => string;
 }
@@ -184,7 +186,7 @@ export function NumberField(props: NumberFieldProps) {
         ? notUsedNote(reason, display(value))
         : reason;
   return (
-    <Field label={label} note={note} unit={unit}>
+    <Field label={label} note={note} unit={unit} class={props.class}>
       <input
         ref={inputRef}
         type="text"

@@ -67,7 +67,7 @@ describe("the preview on every medium", () => {
 
   test("the note appears only while the proportions change by more than 1 %", async () => {
     await mountWorkspace(new RecordingBridge());
-    await choose(control<HTMLSelectElement>("Size unit"), "Inches (in)");
+    await choose(control<HTMLSelectElement>("Size unit"), "inches");
     await setValue(control("Label width"), "2.3"); // 690 dots printed at 696: 0.9 %
     expect(note()).toBeNull();
     await setValue(control("Label width"), "2.29"); // 687 dots: 1.3 %

@@ -99,6 +99,7 @@ export function PrinterPanel({
         />
         <NumberField
           label="Feed margin"
+          class="wide"
           unit={feedMarginUnit(settings.continuousFeedMarginDots)}
           value={settings.continuousFeedMarginDots}
           fallback={35}

@@ -6,8 +6,8 @@ import { numberDisplayText } from "./number-text";
 export type SizeUnit = "mm" | "in";
 
 export const SIZE_UNIT_OPTIONS: readonly { value: SizeUnit; label: string }[] = [
-  { value: "mm", label: "Millimetres (mm)" },
-  { value: "in", label: "Inches (in)" },
+  { value: "mm", label: "mm" },
+  { value: "in", label: "inches" },
 ];
 
 const MM_PER_INCH = 25.4;

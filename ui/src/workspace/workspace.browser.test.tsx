@@ -245,7 +245,7 @@ describe("printer panel", () => {
   test("1.5 in wide gives 450 x 300 dots; a cleared height shows 0, is marked and not used", async () => {
     const bridge = new RecordingBridge();
     await mountWorkspace(bridge);
-    await choose(control<HTMLSelectElement>("Size unit"), "Inches (in)");
+    await choose(control<HTMLSelectElement>("Size unit"), "inches");
     await setValue(control("Label width"), "1.5");
     expect(text(".preview-header h2")).toBe("450 x 300 dots");
     expect(stat("Canvas")).toBe("1.50 x 1.00 in");
@@ -402,9 +402,10 @@ describe("look", () => {
     const style = getComputedStyle(media);
     const context = document.createElement("canvas").getContext("2d")!;
     context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
-    // The text's room: the list's inner width less its padding and the arrow (some 24 px).
+    // The text's room: the list's inner width less its padding and the arrow (WebKitGTK's takes
+    // some 40 px).
     const room =
-      media.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 24;
+      media.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 40;
     const widest = Math.max(...[...media.options].map((o) => context.measureText(o.text).width));
     expect(widest).toBeLessThanOrEqual(room);
   });
