@@ -119,7 +119,7 @@ describe("page at start with the defaults", () => {
       expect(text(".section-title p")).toBe(description);
       const shown = [
         ...document.querySelectorAll(
-          ".form-grid:not(.compact) > .field > span, .batch-grid > .field > span",
+          ".form-grid:not(.compact) > .field > span, .form-grid:not(.compact) > .field > .field-caption > span, .batch-grid > .field > span",
         ),
       ];
       expect(shown.map((s) => s.textContent)).toEqual(captions);
@@ -128,7 +128,10 @@ describe("page at start with the defaults", () => {
     expect(control("Auto cut after printing").checked).toBe(true);
     await showSection("Bottom Text");
     const compact = [
-      ...document.querySelectorAll(".divider-card .form-grid.compact .field > span"),
+      // A caption with a unit beside it sits in a caption row: its first span is the caption.
+      ...document.querySelectorAll(
+        ".divider-card .form-grid.compact .field > .field-caption > span",
+      ),
     ];
     expect(compact.map((s) => s.textContent)).toEqual([
       "Line X",
