@@ -3,6 +3,7 @@ import type { LabelSettings } from "../settings";
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
 import { fittedToRoll } from "./fit-to-roll";
 import { FEED_MARGIN_RULE, MAX_FEED_MARGIN_DOTS, PORT_RULE, sizeRule } from "./number-rules";
+import { communityProblem, statusSummary, type StatusReading } from "./printer-status";
 import { SectionTitle } from "./section-title";
 import {
   feedMarginUnit,
@@ -26,6 +27,22 @@ interface PrinterPanelProps {
   displayedLabel: LabelSettings;
   mediaProfile: MediaProfile | undefined;
   update: (fields: Partial<LabelSettings>) => void;
+  /** The last status the printer gave, if any was read. */
+  reading?: StatusReading;
+}
+
+/** The last status read, as it was read: roll, state and when; nothing before the first. */
+function PrinterStatusLine({ reading }: { reading?: StatusReading }) {
+  if (!reading) return null;
+  const { answer, at, address } = reading;
+  const when = at.toLocaleTimeString();
+  return (
+    <p class="printer-status" role="status">
+      {answer.available
+        ? `Printer status (${address}, ${when}): ${statusSummary(answer)}.${answer.note ? ` Note: ${answer.note}.` : ""}`
+        : `Printer status (${address}, ${when}): unavailable (${answer.why}).`}
+    </p>
+  );
 }
 
 export function PrinterPanel({
@@ -33,6 +50,7 @@ export function PrinterPanel({
   displayedLabel,
   mediaProfile,
   update,
+  reading,
 }: PrinterPanelProps) {
   const unit = sizeUnitOf(settings);
   const size = (inches: number) => inUnit(unit, inches) as number;
@@ -115,6 +133,27 @@ export function PrinterPanel({
         checked={settings.autoCut}
         onToggle={(autoCut) => update({ autoCut })}
       />
+      <PrinterStatusLine reading={reading} />
+      <details class="advanced">
+        <summary>Advanced</summary>
+        <div class="form-grid">
+          <TextField
+            label="SNMP community"
+            value={settings.printerSnmpCommunity}
+            rule={communityProblem}
+            onText={(printerSnmpCommunity) => update({ printerSnmpCommunity })}
+          />
+          <NumberField
+            label="SNMP port"
+            value={settings.printerSnmpPort}
+            fallback={161}
+            rule={PORT_RULE}
+            min={1}
+            max={65535}
+            onNumber={(printerSnmpPort) => update({ printerSnmpPort })}
+          />
+        </div>
+      </details>
     </section>
   );
 }

@@ -90,6 +90,8 @@ describe("page at start with the defaults", () => {
           "Label height",
           "Size unit",
           "Feed margin",
+          "SNMP community",
+          "SNMP port",
         ],
       ],
       [
@@ -277,7 +279,7 @@ describe("absurd numbers", () => {
   // Each value typed into each number field of every panel, one after the other: the page must
   // answer after every keystroke (a hang would stop the test here) and keep drawing the preview.
   const fields: [string, string[]][] = [
-    ["Printer", ["Raw TCP port", "Label width", "Label height", "Feed margin"]],
+    ["Printer", ["Raw TCP port", "Label width", "Label height", "Feed margin", "SNMP port"]],
     ["Top Text", ["Size pt", "X dots", "Y dots"]],
     ["Bottom Text", ["Size pt", "X dots", "Y dots", "Line X", "Line Y", "Line width", "Thickness"]],
     ["QR Code", ["X dots", "Y dots", "Size dots"]],

@@ -1,6 +1,6 @@
 // The whole page: sidebar, top bar, editor panel with the action row, preview column, status bar.
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { invokeCommand } from "../bridge";
+import { host as bridgeHost, type Host } from "../host";
 import {
   batchLabels,
   batchResumeLabel,
@@ -18,7 +18,6 @@ import {
   type ActionContext,
   type BatchControl,
   type BatchOutcome,
-  type Invoke,
 } from "./actions";
 import { ActionRow } from "./action-row";
 import { BatchPanel } from "./batch-panel";
@@ -26,7 +25,9 @@ import { guardPageFromFileDrops } from "./batch-fill/drop-target";
 import { initialBatchFill, type BatchFillState } from "./batch-fill/fill-state";
 import { DividerCard } from "./divider-card";
 import { PreviewColumn } from "./preview-column";
+import { findMediaProfile } from "../printer/media";
 import { PrinterPanel } from "./printer-panel";
+import { StatusReader, type StatusReading } from "./printer-status";
 import { QrPanel } from "./qr-panel";
 import type { Section } from "./sections";
 import { Sidebar } from "./sidebar";
@@ -67,8 +68,8 @@ const TEXT_PANELS = {
 } as const;
 
 export interface WorkspaceProps {
-  /** How host commands are called; the injected bridge unless a test supplies its own. */
-  invoke?: Invoke;
+  /** The host's commands: over the injected bridge unless a test supplies its own. */
+  host?: Host;
   /**
    * The settings load begun before the page (see beginStartupLoad); the page starts from its
    * outcome when it had ended, and from the defaults until it ends otherwise.
@@ -76,7 +77,7 @@ export interface WorkspaceProps {
   startup: StartupLoad;
 }
 
-export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
+export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
   const { ended } = startup;
   const [settings, setSettings] = useState<LabelSettings>(
     () => ended?.settings ?? defaultSettings(),
@@ -85,6 +86,10 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   const [section, setSection] = useState<Section>("Printer");
   const [status, setStatus] = useState(ended?.status ?? "Ready");
   const [busy, setBusyState] = useState(false);
+  const [reading, setReading] = useState<StatusReading | undefined>(undefined);
+  // The medium that prints on the loaded roll, offered after a print the roll refused.
+  const [offeredMedium, setOfferedMedium] = useState<string | undefined>(undefined);
+  const statusReader = useMemo(() => new StatusReader(host, setReading), [host]);
   // Defined only while a batch prints: whether Cancel Batch may still be pressed.
   const [batchCancellable, setBatchCancellable] = useState<boolean | undefined>(undefined);
   const batchRun = useRef<BatchRun | null>(null);
@@ -108,7 +113,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   const resumeFrom = batchResumeLabel(settings, labels.length);
 
   const { markEdited, saveState } = useSettingsPersistence({
-    invoke,
+    host,
     settings,
     clampedIndex,
     onLoaded: (loaded, index) => {
@@ -149,7 +154,9 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   );
 
   const context: ActionContext = {
-    invoke,
+    host,
+    status: statusReader,
+    offerMedium: setOfferedMedium,
     setStatus,
     setBusy: (value) => {
       busyRef.current = value;
@@ -207,6 +214,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
                   displayedLabel={displayedLabel}
                   mediaProfile={mediaProfile}
                   update={update}
+                  reading={reading}
                 />
               )}
               {(section === "Top Text" || section === "Bottom Text") && (
@@ -246,6 +254,16 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
               onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
               onPrintAll={() => printBatch()}
               onCancelBatch={cancelBatch}
+              onUseLoadedRoll={
+                offeredMedium !== undefined && offeredMedium !== settings.media
+                  ? () => {
+                      update({ media: offeredMedium });
+                      setOfferedMedium(undefined);
+                      const label = findMediaProfile(offeredMedium)?.label ?? offeredMedium;
+                      setStatus(`Media set to ${label}, the loaded roll.`);
+                    }
+                  : undefined
+              }
             />
           </div>
           <PreviewColumn
