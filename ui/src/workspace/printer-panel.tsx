@@ -1,3 +1,4 @@
+import type { SearchAnswer } from "../host";
 import { MEDIA_PROFILES, type MediaProfile } from "../printer/media";
 import type { LabelSettings } from "../settings";
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
@@ -6,9 +7,6 @@ import { FEED_MARGIN_RULE, MAX_FEED_MARGIN_DOTS, PORT_RULE, sizeRule } from "./n
 import { communityProblem, statusSummary, type StatusReading } from "./printer-status";
 import { PrinterFinder } from "./printer-finder";
 import { SectionTitle } from "./section-title";
-<<<<<<< HEAD
-import type { SearchAnswer } from "../host";
-=======
 import {
   feedMarginUnit,
   inUnit,
@@ -18,7 +16,6 @@ import {
   toInches,
   type SizeUnit,
 } from "./size-units";
->>>>>>> main
 
 const MEDIA_OPTIONS = MEDIA_PROFILES.map((profile) => ({
   value: profile.id,
@@ -54,23 +51,16 @@ function PrinterStatusLine({ reading }: { reading?: StatusReading }) {
 
 export function PrinterPanel({
   settings,
-<<<<<<< HEAD
+  displayedLabel,
   mediaProfile,
   update,
   reading,
   findPrinters,
 }: PrinterPanelProps) {
-=======
-  displayedLabel,
-  mediaProfile,
-  update,
-  reading,
-}: PrinterPanelProps) {
   const unit = sizeUnitOf(settings);
   const size = (inches: number) => inUnit(unit, inches) as number;
   const shown = (value: unknown) => sizeText(unit, value, settings.dpi);
   const sizeStep = unit === "mm" ? 1 : 0.05;
->>>>>>> main
   return (
     <section class="form-section">
       <SectionTitle
