@@ -19,11 +19,11 @@ std::uint64_t sourceRow(std::uint64_t k, std::uint64_t height, std::uint64_t ima
 
 }  // namespace
 
-RasterLine buildRasterLine(const PrintRequest& request, const MediaGeometry& geometry, std::uint64_t i) {
-  RasterLine line{};
+LinePlanes buildLinePlanes(const PrintRequest& request, const MediaGeometry& geometry, std::uint64_t i) {
+  LinePlanes planes;
   const std::uint64_t first = geometry.firstImageLine;
   if (i < first || i - first >= geometry.imageLines || geometry.printWidthDots == 0) {
-    return line;
+    return planes;
   }
   const std::uint64_t width = request.width;
   const std::uint64_t row = sourceRow(i - first, request.height, geometry.imageLines);
@@ -38,10 +38,12 @@ RasterLine buildRasterLine(const PrintRequest& request, const MediaGeometry& geo
   std::uint64_t remainder = 0;
   for (std::uint64_t j = 0; j < geometry.printWidthDots; ++j) {
     const std::uint8_t* pixel = rowPixels + std::min(column, width - 1) * 4;
-    if (isDarkPixel(pixel[0], pixel[1], pixel[2], pixel[3])) {
+    // Single-colour media print every dark pixel black, red ones included.
+    const bool red = geometry.twoColour && isRedPixel(pixel[0], pixel[1], pixel[2], pixel[3]);
+    if (red || isDarkPixel(pixel[0], pixel[1], pixel[2], pixel[3])) {
       const std::uint64_t dot = geometry.leftOffsetDots + (geometry.continuous ? span - j : j);
       if (dot < kHeadDots) {
-        line[dot / 8] |= static_cast<std::uint8_t>(0x80u >> (dot % 8));
+        (red ? planes.red : planes.black)[dot / 8] |= static_cast<std::uint8_t>(0x80u >> (dot % 8));
       }
     }
     column += step;
@@ -51,7 +53,7 @@ RasterLine buildRasterLine(const PrintRequest& request, const MediaGeometry& geo
       ++column;
     }
   }
-  return line;
+  return planes;
 }
 
 }  // namespace lindra::print

@@ -16,8 +16,45 @@ constexpr bool isDarkPixel(std::uint8_t red, std::uint8_t green, std::uint8_t bl
   return alpha >= 8 && 299u * red + 587u * green + 114u * blue <= 179999u;
 }
 
+// Which pixels print in red on two-colour tape, by hue and brightness: the hue
+// within 30° of red (green and blue differ by at most half of red's lead over
+// the lesser of them), that lead at least 64 levels, and red itself at least
+// 128. The lead shrinks towards white, so an antialiased edge of red on white
+// is red or blank, never black; dark reds, greys and other hues are left to
+// the brightness rule. The preview's checks apply the same numbers
+// (ui/src/render/dot-colour.ts).
+struct RedDotRule {
+  std::uint32_t minAlpha;
+  std::int32_t minRed;
+  std::int32_t minRedLead;
+  std::int32_t hueSpread;  // |green − blue| × hueSpread ≤ red's lead
+};
+inline constexpr RedDotRule kRedDot{8, 128, 64, 2};
+
+constexpr bool isRedPixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
+  const std::int32_t least = green < blue ? green : blue;
+  const std::int32_t most = green < blue ? blue : green;
+  const std::int32_t lead = std::int32_t{red} - least;
+  return alpha >= kRedDot.minAlpha && red >= kRedDot.minRed && lead >= kRedDot.minRedLead &&
+         kRedDot.hueSpread * (most - least) <= lead;
+}
+
+// The two colour planes of one line. On single-colour media every dark pixel
+// is black and the red plane stays empty; on two-colour media a red pixel goes
+// to the red plane and never to the black one, so no dot is in both.
+struct LinePlanes {
+  RasterLine black{};
+  RasterLine red{};
+};
+
 // Line i (0 <= i < rasterLines) of an accepted request: rows and columns are
 // picked, never averaged; mirrored across the head on continuous tape.
-RasterLine buildRasterLine(const PrintRequest& request, const MediaGeometry& geometry, std::uint64_t i);
+LinePlanes buildLinePlanes(const PrintRequest& request, const MediaGeometry& geometry, std::uint64_t i);
+
+// The black plane of line i alone.
+inline RasterLine buildRasterLine(const PrintRequest& request, const MediaGeometry& geometry,
+                                  std::uint64_t i) {
+  return buildLinePlanes(request, geometry, i).black;
+}
 
 }  // namespace lindra::print
