@@ -5,9 +5,10 @@ import {
   printedNote,
   printedSize,
   proportionsChange,
-} from "../render/print-band";
-import { numberOr, type LabelSettings, type MediaProfile } from "../settings";
-import { tooLargeText } from "./print-limits";
+} from "../printer/print-band";
+import type { MediaProfile } from "../printer/media";
+import { numberOr, type LabelSettings } from "../settings";
+import { tooLargeText } from "../printer/print-limits";
 import { QrWarning } from "./qr-check/qr-warning";
 
 interface PreviewColumnProps {
