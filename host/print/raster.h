@@ -22,27 +22,20 @@ constexpr bool isDarkPixel(std::uint8_t red, std::uint8_t green, std::uint8_t bl
          rule.redWeight * red + rule.greenWeight * green + rule.blueWeight * blue <= rule.maxWeightedSum;
 }
 
-// Which pixels print in red on two-colour tape, by hue and brightness: the hue
-// within 30° of red (green and blue differ by at most half of red's lead over
-// the lesser of them), that lead at least 64 levels, and red itself at least
-// 128. The lead shrinks towards white, so an antialiased edge of red on white
-// is red or blank, never black; dark reds, greys and other hues are left to
-// the brightness rule. The preview's checks apply the same numbers
-// (ui/src/render/dot-colour.ts).
-struct RedDotRule {
-  std::uint32_t minAlpha;
-  std::int32_t minRed;
-  std::int32_t minRedLead;
-  std::int32_t hueSpread;  // |green − blue| × hueSpread ≤ red's lead
-};
-inline constexpr RedDotRule kRedDot{8, 128, 64, 2};
-
+// The printer model's red-dot rule: which pixels print in red on two-colour
+// tape, by hue and brightness: the hue within 30° of red (green and blue
+// differ by at most half of red's lead over the lesser of them), that lead at
+// least 64 levels, and red itself at least 128. The lead shrinks towards white,
+// so an antialiased edge of red on white is red or blank, never black; dark
+// reds, greys and other hues are left to the dark-dot rule. The preview's
+// checks read the same rule (ui/src/printer/printed-dots.ts).
 constexpr bool isRedPixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
   const std::int32_t least = green < blue ? green : blue;
   const std::int32_t most = green < blue ? blue : green;
   const std::int32_t lead = std::int32_t{red} - least;
-  return alpha >= kRedDot.minAlpha && red >= kRedDot.minRed && lead >= kRedDot.minRedLead &&
-         kRedDot.hueSpread * (most - least) <= lead;
+  constexpr model::RedDotRule rule = model::kRedDot;
+  return alpha >= rule.minAlpha && red >= rule.minRed && lead >= rule.minRedLead &&
+         rule.hueSpread * (most - least) <= lead;
 }
 
 // The two colour planes of one line. On single-colour media every dark pixel

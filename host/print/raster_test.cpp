@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -172,24 +175,28 @@ TEST(Raster, RowsArePickedNotAveraged) {
   EXPECT_EQ(darkLines, (std::vector<std::uint64_t>{1, 299}));
 }
 
-TEST(Raster, RedPixelsByHueAndBrightness) {
-  struct PixelCase {
-    std::uint8_t r, g, b, a;
-    bool red;
-  };
-  const PixelCase cases[] = {
-      {220, 38, 38, 255, true},  // the preview's printer red
-      {255, 0, 0, 255, true},      {128, 0, 0, 255, true},      {127, 0, 0, 255, false},  // too dark: black
-      {238, 150, 150, 255, true},  // an antialiased edge the brightness rule alone prints black
-      {255, 191, 191, 255, true},  {255, 192, 192, 255, false},  // the lead of 64
-      {250, 215, 215, 255, false},                               // a pale edge: blank
-      {255, 64, 0, 255, true},     {255, 0, 64, 255, true},     {255, 128, 0, 255, false},  // hue 30° on
-      {255, 0, 255, 255, false},   {0, 0, 0, 255, false},       {179, 179, 179, 255, false},
-      {220, 38, 38, 7, false},     {220, 38, 38, 8, true},  // alpha as for black dots
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(isRedPixel(c.r, c.g, c.b, c.a), c.red)
-        << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a);
+// The cases the preview's checks are tested against too: each pixel as a
+// 1 × 1 image, which fills the whole band of line 0.
+TEST(Raster, PixelsPrintAsTheSharedCasesSay) {
+  std::ifstream in(LINDRA_SOURCE_DIR "/ui/src/printer/printed-dot-cases.json");
+  ASSERT_TRUE(in);
+  const nlohmann::json cases = nlohmann::json::parse(in).at("cases");
+  ASSERT_FALSE(cases.empty());
+  for (const nlohmann::json& c : cases) {
+    const auto pixel = c.at("pixel").get<std::vector<std::uint8_t>>();
+    ASSERT_EQ(pixel.size(), 4u);
+    SCOPED_TRACE(c.at("why").get<std::string>());
+    for (const char* media : {"CONTINUOUS_62_BLACK_RED", "CONTINUOUS_50"}) {
+      PrintRequest request = whiteRequest(defaultConfig(media), 1, 1);
+      paint(request, 0, 0, pixel[0], pixel[1], pixel[2], pixel[3]);
+      const MediaGeometry geometry = selectMediaGeometry(request.config);
+      const LinePlanes planes = buildLinePlanes(request, geometry, 0);
+      const std::string expected = c.at(geometry.twoColour ? "twoColour" : "singleColour");
+      const RasterLine band = geometry.twoColour ? dotsSet(12, 707) : dotsSet(12, 565);
+      EXPECT_EQ(planes.black, expected == "black" ? band : RasterLine{}) << media;
+      EXPECT_EQ(planes.red, expected == "red" ? band : RasterLine{}) << media;
+      EXPECT_EQ(isRedPixel(pixel[0], pixel[1], pixel[2], pixel[3]), c.at("twoColour") == "red");
+    }
   }
 }
 
