@@ -84,12 +84,12 @@ describe("page at start with the defaults", () => {
       [
         "Top Text",
         "Control content, typography, and dot position.",
-        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots"],
+        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots", "Colour"],
       ],
       [
         "Bottom Text",
         "Control content, typography, and dot position.",
-        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots"],
+        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots", "Colour"],
       ],
       [
         "QR Code",
@@ -124,6 +124,8 @@ describe("page at start with the defaults", () => {
       "Line Y",
       "Line width",
       "Thickness",
+      "Line colour",
+      "Frame colour",
     ]);
     expect(control("Print divider line").checked).toBe(true);
     await showSection("Top Text");
