@@ -1,10 +1,13 @@
 // What the preview shows is what prints, on every roll: the preview's dots through the reference
-// conversion are the printed stream's dots, and the printed size and the note say how it prints.
+// conversion are the printed stream's dots, black and red, and the printed size and the note say
+// how it prints. The texts, the divider and the frame are set red: red on the black/red roll,
+// black on the others.
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
+import { printsRed } from "../../ui/src/printer/media";
 import { printBand } from "../../ui/src/printer/print-band";
 import { lindraBinary, startLindra, type RunningLindra } from "./rig/lindra";
 import { workspacePage, type WorkspacePage } from "./rig/page";
@@ -14,6 +17,13 @@ import { waitUntil } from "./rig/wait";
 
 const inspectBinary = join(process.env.LINDRA_BUILD_DIR ?? dirname(lindraBinary()), "ql-inspect");
 const canPrint = standinAvailable() && existsSync(inspectBinary);
+
+const COLOURS = [
+  ["Top Text", "Colour"],
+  ["Bottom Text", "Colour"],
+  ["Bottom Text", "Line colour"],
+  ["Bottom Text", "Frame colour"],
+] as const;
 
 const MEDIA = [
   ["CONTINUOUS_62_BLACK_RED", "62 mm black/red continuous tape", "696 x 300"],
@@ -31,6 +41,10 @@ describe.runIf(canPrint)("the preview on every roll against the printed stream",
     lindra = await startLindra();
     page = workspacePage(lindra.session);
     await waitUntil("status", page.status, (s) => s === "Ready");
+    for (const [section, caption] of COLOURS) {
+      await page.click(section);
+      await page.pickColour(caption, "Red");
+    }
   });
 
   afterAll(async () => {
@@ -72,6 +86,18 @@ describe.runIf(canPrint)("the preview on every roll against the printed stream",
       expect(rows).toHaveLength(expected.length);
       const mismatches = rows.flatMap((row, y) => (row === expected[y] ? [] : [`line ${y}`]));
       expect(mismatches).toEqual([]);
+      // Red where the roll prints red: the texts, divider and frame; the QR code stays black.
+      const red = rows.join("").split("2").length - 1;
+      const black = rows.join("").split("1").length - 1;
+      if (printsRed(id)) expect(red).toBeGreaterThan(5000);
+      else expect(red).toBe(0);
+      expect(black).toBeGreaterThan(5000);
+      for (const [section, caption] of COLOURS) {
+        await page.click(section);
+        expect(await page.colourNote(caption)).toBe(
+          printsRed(id) ? null : "prints black on this roll",
+        );
+      }
       // The size the page states is the printed label's: its lines and its band.
       expect(await page.textOf(".preview-printed")).toBe(`Prints at ${size} dots`);
       const [width, height] = size.split(" x ").map(Number);
@@ -84,7 +110,7 @@ describe.runIf(canPrint)("the preview on every roll against the printed stream",
         new RegExp(`^Printed at ${size} dots on `),
       );
       console.log(
-        `${id}: preview ${preview.width} x ${preview.height}, printed ${size}, ${await page.textOf(".print-note span")}`,
+        `${id}: preview ${preview.width} x ${preview.height}, printed ${size}, ${red} red and ${black} black dots, ${await page.textOf(".print-note span")}`,
       );
     },
   );
