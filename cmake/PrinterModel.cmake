@@ -2,8 +2,14 @@
 # once, in ui/src/printer/printer-model.json, which the interface imports too.
 # This reads it at configure time and writes the host's copy as a generated
 # header, generated/print/printer_model.h (namespace lindra::print::model).
-set(PRINTER_MODEL_JSON ${CMAKE_SOURCE_DIR}/ui/src/printer/printer-model.json)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PRINTER_MODEL_JSON})
+# cmake/PrinterModelTest.cmake runs it as a script on broken copies of the
+# file, naming the three paths itself.
+if(NOT PRINTER_MODEL_JSON)
+  set(PRINTER_MODEL_JSON ${CMAKE_SOURCE_DIR}/ui/src/printer/printer-model.json)
+  set(PRINTER_MODEL_TEMPLATE ${CMAKE_SOURCE_DIR}/host/print/printer_model.h.in)
+  set(PRINTER_MODEL_HEADER ${CMAKE_BINARY_DIR}/generated/print/printer_model.h)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PRINTER_MODEL_JSON})
+endif()
 file(READ ${PRINTER_MODEL_JSON} printer_model)
 
 function(printer_model_fail message)
@@ -64,7 +70,8 @@ set(media_ids "")
 foreach(index RANGE ${last_media})
   printer_model_get(id STRING "media row ${index}" media ${index} id)
   set(where "media ${id}")
-  if(id IN_LIST media_ids)
+  list(FIND media_ids "${id}" earlier)
+  if(NOT earlier EQUAL -1)
     printer_model_fail("${where} is listed twice")
   endif()
   list(APPEND media_ids "${id}")
@@ -105,5 +112,4 @@ if(PRINTER_UNKNOWN_MEDIA_ROW STREQUAL "")
   printer_model_fail("unknownMedia ${unknown_media} is not one of the media rows")
 endif()
 
-configure_file(${CMAKE_SOURCE_DIR}/host/print/printer_model.h.in
-               ${CMAKE_BINARY_DIR}/generated/print/printer_model.h @ONLY)
+configure_file(${PRINTER_MODEL_TEMPLATE} ${PRINTER_MODEL_HEADER} @ONLY)

@@ -5,19 +5,16 @@ import type { LabelSettings } from "../settings";
 import { canvasHeightDots, canvasWidthDots } from "../render/units";
 import { findMediaRow, UNKNOWN_MEDIA_ROW, type MediaRow } from "./media";
 
-export interface PrintBand {
-  /** The roll in a few words, for the preview's note. */
-  name: string;
-  continuous: boolean;
-  /** Dots across the head that the label's width is scaled to. */
-  printWidthDots: number;
-  /** The first head dot of that band. */
-  leftOffsetDots: number;
-  /** Die-cut labels only: raster lines sent, lines the image is scaled to, and the first of them. */
-  rasterLines?: number;
-  imageLines?: number;
-  firstImageLine?: number;
-}
+/** A row's place on the head, with the roll in a few words for the preview's note. */
+export type PrintBand = Pick<
+  MediaRow,
+  | "continuous"
+  | "printWidthDots"
+  | "leftOffsetDots"
+  | "rasterLines"
+  | "imageLines"
+  | "firstImageLine"
+> & { name: string };
 
 function bandOf(row: MediaRow, name: string): PrintBand {
   const { continuous, printWidthDots, leftOffsetDots } = row;
