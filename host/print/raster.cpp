@@ -18,10 +18,6 @@ std::uint64_t sourceRow(std::uint64_t k, std::uint64_t height, std::uint64_t ima
   return static_cast<std::uint64_t>(std::min<Wide>(row, height - 1));
 }
 
-}  // namespace
-
-namespace {
-
 // Which plane the pixel's dot goes to, or none. On single-colour media every
 // dark pixel is black, red ones included.
 template <bool kTwoColour>

@@ -26,7 +26,7 @@ export function printsDot(data: ArrayLike<number>, p: number): boolean {
  * that lead at least minRedLead and red at least minRed. The lead shrinks towards white, so the
  * antialiased edges of red text are red or blank, never black.
  */
-export function printsRed(data: ArrayLike<number>, p: number): boolean {
+export function printsRedDot(data: ArrayLike<number>, p: number): boolean {
   const g = data[p + 1];
   const b = data[p + 2];
   const lead = data[p] - Math.min(g, b);
@@ -49,7 +49,7 @@ export const RED_DOT = 2;
  * a single-colour roll every dark pixel, red or not, is black.
  */
 export function printedDot(data: ArrayLike<number>, p: number, twoColour: boolean): Dot {
-  if (twoColour && printsRed(data, p)) return RED_DOT;
+  if (twoColour && printsRedDot(data, p)) return RED_DOT;
   return printsDot(data, p) ? BLACK_DOT : NO_DOT;
 }
 
