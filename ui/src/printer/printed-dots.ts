@@ -29,12 +29,13 @@ export function printsDot(data: ArrayLike<number>, p: number): boolean {
 export function printsRedDot(data: ArrayLike<number>, p: number): boolean {
   const g = data[p + 1];
   const b = data[p + 2];
-  const lead = data[p] - Math.min(g, b);
+  const lead = data[p] - (g < b ? g : b);
+  // The lead first: it turns white and grey away at once, and they are most of a label.
   return (
-    data[p + 3] >= red.minAlpha &&
-    data[p] >= red.minRed &&
     lead >= red.minRedLead &&
-    red.hueSpread * Math.abs(g - b) <= lead
+    data[p] >= red.minRed &&
+    data[p + 3] >= red.minAlpha &&
+    red.hueSpread * (g < b ? b - g : g - b) <= lead
   );
 }
 
