@@ -50,6 +50,8 @@ export const RED_DOT = 2;
  * a single-colour roll every dark pixel, red or not, is black.
  */
 export function printedDot(data: ArrayLike<number>, p: number, twoColour: boolean): Dot {
+  // White, most of a label, prints under neither rule.
+  if (data[p] === 255 && data[p + 1] === 255 && data[p + 2] === 255) return NO_DOT;
   if (twoColour && printsRedDot(data, p)) return RED_DOT;
   return printsDot(data, p) ? BLACK_DOT : NO_DOT;
 }
