@@ -1,16 +1,18 @@
 // The three actions of the action row: connection test, printing the displayed label, printing
-// the whole batch. They talk to the host only through the injected `invoke`.
+// the whole batch. They talk to the host only through the commands they are given.
 import { canvasHeightDots, canvasWidthDots, renderLabel } from "../render";
 import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
 import { afterNextPaint } from "./after-paint";
 import { errorText } from "../error-text";
+import type { Host, PrintResult } from "../host";
 import { printFits, tooLargeText } from "../printer/print-limits";
 import { withBatchPair } from "./state";
 
-export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
+/** The host commands the actions call. */
+export type PrinterHost = Pick<Host, "testConnection" | "printLabel">;
 
 export interface ActionContext {
-  invoke: Invoke;
+  host: PrinterHost;
   setStatus: (text: string) => void;
   setBusy: (busy: boolean) => void;
   /**
@@ -33,12 +35,6 @@ function paintsFirst(label: LabelSettings) {
 
 export const NO_BATCH_TEXT = "No batch loaded. Paste rows in the Batch tab before printing all.";
 
-interface PrintResult {
-  target: string;
-  bytes: number;
-  message: string;
-}
-
 function createRaster(width: number, height: number): HTMLCanvasElement | OffscreenCanvas {
   if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height);
   const canvas = document.createElement("canvas");
@@ -59,7 +55,7 @@ export function printerAddress(settings: LabelSettings): string {
  * refuse is refused here, before any drawing.
  */
 export async function sendLabel(
-  invoke: Invoke,
+  host: PrinterHost,
   prepared: LabelSettings,
   onSending?: () => void,
 ): Promise<PrintResult> {
@@ -71,10 +67,9 @@ export async function sendLabel(
     CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
   if (!context) throw new Error("Could not read back the label image.");
   const pixels = context.getImageData(0, 0, width, height).data;
-  const request = { config: prepared, imageData: pixels, width, height };
-  const answer = invoke("print_label", { request });
+  const answer = host.printLabel({ config: prepared, imageData: pixels, width, height });
   onSending?.();
-  return (await answer) as PrintResult;
+  return answer;
 }
 
 /** Runs one action: busy from start to end, a failure shown after the action's own prefix. */
@@ -95,24 +90,21 @@ async function runAction(
 }
 
 export async function testConnection(context: ActionContext, settings: LabelSettings) {
-  const { invoke, setStatus } = context;
+  const { host, setStatus } = context;
   await runAction(context, "Connection failed: ", async () => {
     setStatus(`Testing ${printerAddress(settings)}...`);
-    const ok = await invoke("test_connection", {
-      ip: settings.printerIp,
-      port: Number(settings.printerPort),
-    });
+    const ok = await host.testConnection(settings.printerIp, Number(settings.printerPort));
     setStatus(String(ok));
   });
 }
 
 /** Prints the label shown in the preview: `displayed` is already prepared. */
 export async function printDisplayed(context: ActionContext, displayed: LabelSettings) {
-  const { invoke, setStatus, afterPaint = afterNextPaint } = context;
+  const { host, setStatus, afterPaint = afterNextPaint } = context;
   await runAction(context, "Print failed: ", async () => {
     setStatus("Rendering label for print...");
     if (paintsFirst(displayed)) await afterPaint();
-    const result = await sendLabel(invoke, displayed, () =>
+    const result = await sendLabel(host, displayed, () =>
       setStatus(`Sending to ${printerAddress(displayed)}...`),
     );
     setStatus(result.message);
@@ -149,7 +141,7 @@ export async function printAllLoaded(
   settings: LabelSettings,
   options: BatchOptions = {},
 ): Promise<BatchOutcome> {
-  const { invoke, setStatus, setBusy, afterPaint = afterNextPaint } = context;
+  const { host, setStatus, setBusy, afterPaint = afterNextPaint } = context;
   // Everything below works on this moment's settings; later edits touch only later actions.
   const snapshot = settings;
   const labels = batchLabels(snapshot.batchTopRows, snapshot.batchBottomRows);
@@ -174,7 +166,7 @@ export async function printAllLoaded(
         // Only the first count may wait for a frame: each later one is drawn while the page still
         // shows the one before, and shows while the host sends.
         if (number === from && paintsFirst(label)) await afterPaint();
-        await sendLabel(invoke, label);
+        await sendLabel(host, label);
       } catch (error) {
         setStatus(
           `Batch print failed at label ${number} of ${count} (${number - 1} sent): ${errorText(error)}`,

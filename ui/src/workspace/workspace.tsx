@@ -1,6 +1,6 @@
 // The whole page: sidebar, top bar, editor panel with the action row, preview column, status bar.
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { invokeCommand } from "../bridge";
+import { host as bridgeHost, type Host } from "../host";
 import {
   batchLabels,
   batchResumeLabel,
@@ -21,7 +21,6 @@ import {
   type ActionContext,
   type BatchControl,
   type BatchOutcome,
-  type Invoke,
 } from "./actions";
 import { ActionRow } from "./action-row";
 import { BatchPanel } from "./batch-panel";
@@ -70,8 +69,8 @@ const TEXT_PANELS = {
 } as const;
 
 export interface WorkspaceProps {
-  /** How host commands are called; the injected bridge unless a test supplies its own. */
-  invoke?: Invoke;
+  /** The host's commands: over the injected bridge unless a test supplies its own. */
+  host?: Host;
   /**
    * The settings load begun before the page (see beginStartupLoad); the page starts from its
    * outcome when it had ended, and from the defaults until it ends otherwise.
@@ -79,7 +78,7 @@ export interface WorkspaceProps {
   startup: StartupLoad;
 }
 
-export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
+export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
   const { ended } = startup;
   const [settings, setSettings] = useState<LabelSettings>(
     () => ended?.settings ?? defaultSettings(),
@@ -111,7 +110,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   const resumeFrom = batchResumeLabel(settings, labels.length);
 
   const { markEdited, saveState } = useSettingsPersistence({
-    invoke,
+    host,
     settings,
     clampedIndex,
     onLoaded: (loaded, index) => {
@@ -160,7 +159,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   );
 
   const context: ActionContext = {
-    invoke,
+    host,
     setStatus,
     setBusy: (value) => {
       busyRef.current = value;
