@@ -5,6 +5,7 @@
 
 #include "commands/printer_commands.h"
 #include "commands/settings_commands.h"
+#include "commands/status_command.h"
 
 namespace lindra {
 
@@ -15,6 +16,7 @@ constexpr std::array kCommands{
     CommandRow{"save_config", Lane::settings, runSaveConfig},
     CommandRow{"test_connection", Lane::printer, runTestConnection},
     CommandRow{"print_label", Lane::printer, runPrintLabel},
+    CommandRow{"printer_status", Lane::printer, runPrinterStatus},
 };
 
 }  // namespace

@@ -88,6 +88,8 @@ LoadOutcome SettingsFile::load() {
   const fs::path* found = locate();
   if (found == nullptr) return {false, std::nullopt, std::get<std::string>(place_)};
   const fs::path& path = *found;
+  // Taken before reading: a change after it shows at the next save.
+  stamp_ = files_->writeStamp(path);
   if (!files_->holdsEntry(path)) {
     backup_ = Backup::notNeeded;
     return {true, std::nullopt, {}};
@@ -117,7 +119,11 @@ SaveOutcome SettingsFile::save(const std::string& contents) {
 
   // A file that could not be loaded (one bad byte, no permission to read it)
   // still holds the user's settings: it is kept before the new text replaces it.
+  // Another program may have written the file since: then what the load
+  // learnt no longer holds, and the file is read once to find out.
+  if (backup_ != Backup::unknown && files_->writeStamp(path) != stamp_) backup_ = Backup::unknown;
   if (backup_ == Backup::unknown) {
+    stamp_ = files_->writeStamp(path);
     const bool unreadable = files_->isRegularFile(path) && !readSettingsText(*files_, path).bytes;
     backup_ = unreadable ? Backup::needed : Backup::notNeeded;
   }
@@ -132,6 +138,7 @@ SaveOutcome SettingsFile::save(const std::string& contents) {
   if (backup_ == Backup::needed) backup_ = Backup::notNeeded;  // kept, or gone meanwhile
   // The new file must be readable again, whatever the kept one's permissions.
   if (auto error = files_->replaceFile(path, contents, keep)) return failure(*error);
+  stamp_ = files_->writeStamp(path);
   return {true, system::displayPath(path), std::move(backup)};
 }
 

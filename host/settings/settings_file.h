@@ -55,7 +55,8 @@ class SettingsFile {
 
   LoadOutcome load();
   // A save after a load knows from it whether the file needs its backup; a
-  // save before any load (or after the file was kept) finds out once.
+  // save before any load, or after the file was written by someone else since
+  // (its write stamp changed), finds out by reading it once.
   SaveOutcome save(const std::string& contents);
 
  private:
@@ -68,6 +69,8 @@ class SettingsFile {
   std::string identifier_;
   std::variant<std::filesystem::path, std::string> place_;
   Backup backup_ = Backup::unknown;
+  // The file's write stamp when backup_ was last true of it.
+  std::optional<std::string> stamp_;
 };
 
 }  // namespace lindra

@@ -316,6 +316,7 @@ class CountingFiles final : public system::Files {
   SettingsPlaces places() override { return ++asked, inner_.places(); }
   bool holdsEntry(const fs::path& path) override { return ++asked, inner_.holdsEntry(path); }
   bool isRegularFile(const fs::path& path) override { return inner_.isRegularFile(path); }
+  std::optional<std::string> writeStamp(const fs::path& path) override { return inner_.writeStamp(path); }
   std::optional<std::string> createDirectories(const fs::path& path) override {
     return ++asked, inner_.createDirectories(path);
   }
@@ -371,6 +372,25 @@ TEST_F(SettingsFileTest, OneRunKeepsTheFileItCouldNotLoadOnceAtItsFirstSave) {
   EXPECT_EQ(next.save("b=1\n").backup, userTarget().string() + ".bak2");
   EXPECT_EQ(next.save("b=2\n").backup, std::nullopt);
   EXPECT_EQ(files.reads, 1);
+}
+
+// A file another program wrote while the run went on (after its load, or
+// after its last save) is looked at again before it is replaced.
+TEST_F(SettingsFileTest, AFileWrittenByAnotherProgramSinceIsCheckedAgain) {
+  file(userTarget().lexically_relative(root_), "a=1\n");
+  FilesAt system(places());
+  CountingFiles files(system);
+  SettingsFile settings(files, kId);
+  ASSERT_EQ(settings.load().text, "a=1\n");
+  file(userTarget().lexically_relative(root_), "a=Caf\xE9 and more\n");
+  EXPECT_EQ(settings.save("a=2\n").backup, userTarget().string() + ".bak");
+  file(userTarget().lexically_relative(root_), "b=\xFF\xFF\n");
+  EXPECT_EQ(settings.save("a=3\n").backup, userTarget().string() + ".bak2");
+  files.reads = 0;
+  EXPECT_EQ(settings.save("a=4\n").backup, std::nullopt) << "the file holds what the run wrote";
+  EXPECT_EQ(files.reads, 0);
+  EXPECT_EQ(read(userTarget().string() + ".bak"), "a=Caf\xE9 and more\n");
+  EXPECT_EQ(read(userTarget().string() + ".bak2"), "b=\xFF\xFF\n");
 }
 
 // A place that could not be found at the start is looked for again by each

@@ -15,6 +15,30 @@ export interface PrintResult {
   message: string;
 }
 
+/** printer_status: what the printer says of itself over SNMP. */
+export interface PrinterStatus {
+  available: true;
+  model: string;
+  /** The device's own name for itself; may be empty. */
+  description: string;
+  roll: {
+    name: string;
+    kind: "none" | "continuous" | "die-cut" | "unknown";
+    widthMm: number;
+    lengthMm: number;
+  };
+  /** The media ids that print on the loaded roll. */
+  media: string[];
+  /** What the status cannot tell of the roll, or "". */
+  note: string;
+  /** Conditions that stop a print, in words. */
+  errors: string[];
+  /** Conditions that pass by themselves ("printing", "printer in use"). */
+  busy: string[];
+  phase: "waiting" | "printing";
+}
+export type StatusAnswer = PrinterStatus | { available: false; why: string };
+
 /** The settings the host prints with; the rest of the record (texts, batch rows) is in the image. */
 export const PRINT_CONFIG_FIELDS = [
   "printerIp",
@@ -65,6 +89,10 @@ const COMMANDS = {
   printLabel: row<[request: PrintRequest], PrintResult>("print_label", (request) => ({
     request: { ...request, config: printConfig(request.config) },
   })),
+  printerStatus: row<[ip: string, port: number, community: string], StatusAnswer>(
+    "printer_status",
+    (ip, port, community) => ({ ip, port, community }),
+  ),
 };
 
 type Commands = typeof COMMANDS;

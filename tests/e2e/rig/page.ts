@@ -92,11 +92,15 @@ export function workspacePage(session: WebDriverSession) {
       ),
     click,
     fill,
-    /** Points the printer settings at a printer on loopback (a stand-in) at `port`, from any section. */
-    usePrinter: async (port: number) => {
+    /**
+     * Points the printer settings at a printer on loopback (a stand-in) at `port`, and its SNMP
+     * agent at `snmpPort` when given, from any section.
+     */
+    usePrinter: async (port: number, snmpPort?: number) => {
       await click("Printer");
       await fill("Printer IP", "127.0.0.1");
       await fill("Raw TCP port", String(port));
+      if (snmpPort !== undefined) await fill("SNMP port", String(snmpPort));
     },
     /** Picks "Black" or "Red" in the colour control under a caption. */
     pickColour: (caption: string, option: "Black" | "Red") =>

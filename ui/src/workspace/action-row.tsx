@@ -7,6 +7,8 @@ interface ActionRowProps {
   onPrintDisplayed: () => void;
   onPrintAll: () => void;
   onCancelBatch: () => void;
+  /** Only after a print the loaded roll refused, when a medium prints on it. */
+  onUseLoadedRoll?: () => void;
 }
 
 export function ActionRow({
@@ -17,6 +19,7 @@ export function ActionRow({
   onPrintDisplayed,
   onPrintAll,
   onCancelBatch,
+  onUseLoadedRoll,
 }: ActionRowProps) {
   return (
     <div class="action-row">
@@ -29,6 +32,11 @@ export function ActionRow({
       <button type="button" class="primary" disabled={busy || batchEmpty} onClick={onPrintAll}>
         Print All Loaded
       </button>
+      {onUseLoadedRoll && (
+        <button type="button" disabled={busy} onClick={onUseLoadedRoll}>
+          Use the loaded roll
+        </button>
+      )}
       {batchCancellable !== undefined && (
         <button type="button" disabled={!batchCancellable} onClick={onCancelBatch}>
           Cancel Batch

@@ -312,7 +312,10 @@ describe("Print Displayed", () => {
 describe("Test Connection", () => {
   test("sends the address as typed and the port as a number, then shows the answer", async () => {
     const answer = deferred();
-    const bridge = new RecordingBridge({ test_connection: () => answer.promise });
+    const bridge = new RecordingBridge({
+      test_connection: () => answer.promise,
+      printer_status: () => ({ available: false, why: "no SNMP answer within 1 s" }),
+    });
     await mountWorkspace(bridge);
     await setValue(control("Printer IP"), "127.0.0.1");
     await setValue(control("Raw TCP port"), "9101");
@@ -322,7 +325,14 @@ describe("Test Connection", () => {
     expect(bridge.callsOf("test_connection")[0].args).toEqual({ ip: "127.0.0.1", port: 9101 });
     answer.resolve("Connection OK: 127.0.0.1:9101");
     await settle();
-    expect(statusText()).toBe("Connection OK: 127.0.0.1:9101");
+    expect(statusText()).toBe(
+      "Connection OK: 127.0.0.1:9101 (printer status unavailable: no SNMP answer within 1 s)",
+    );
+    expect(bridge.callsOf("printer_status")[0].args).toEqual({
+      ip: "127.0.0.1",
+      port: 161,
+      community: "public",
+    });
     expect(actionButtons()).toEqual([false, false, false]);
   });
 

@@ -6,6 +6,7 @@ import { afterNextPaint } from "./after-paint";
 import { errorText } from "../error-text";
 import type { Host, PrintResult } from "../host";
 import { printFits, tooLargeText } from "../printer/print-limits";
+import { PrinterRefusal, statusSummary, type StatusReader } from "./printer-status";
 import { withBatchPair } from "./state";
 
 /** The host commands the actions call. */
@@ -15,6 +16,10 @@ export interface ActionContext {
   host: PrinterHost;
   setStatus: (text: string) => void;
   setBusy: (busy: boolean) => void;
+  /** Reads the printer's status around each print and for the connection test; none: not read. */
+  status?: StatusReader;
+  /** Offers the medium that prints on the loaded roll after a print it refused ("Use the loaded roll"). */
+  offerMedium?: (media: string | undefined) => void;
   /**
    * Waits until the status just set is on screen (by default the next painted frame, at most
    * 20 ms); a large label holds the page while it is drawn, and its status must show first.
@@ -58,8 +63,11 @@ export async function sendLabel(
   host: PrinterHost,
   prepared: LabelSettings,
   onSending?: () => void,
+  status?: StatusReader,
 ): Promise<PrintResult> {
   if (!printFits(prepared)) throw new Error(tooLargeText(prepared));
+  // Asked before drawing, so that the printer answers while the label is drawn.
+  const before = status?.read(prepared);
   const [width, height] = [canvasWidthDots(prepared), canvasHeightDots(prepared)];
   const raster = createRaster(width, height);
   renderLabel(raster, prepared);
@@ -67,9 +75,12 @@ export async function sendLabel(
     CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
   if (!context) throw new Error("Could not read back the label image.");
   const pixels = context.getImageData(0, 0, width, height).data;
+  if (before) await status?.checkBefore(prepared, before);
   const answer = host.printLabel({ config: prepared, imageData: pixels, width, height });
   onSending?.();
-  return answer;
+  const result = await answer;
+  await status?.checkAfter(prepared);
+  return result;
 }
 
 /** Runs one action: busy from start to end, a failure shown after the action's own prefix. */
@@ -93,21 +104,49 @@ export async function testConnection(context: ActionContext, settings: LabelSett
   const { host, setStatus } = context;
   await runAction(context, "Connection failed: ", async () => {
     setStatus(`Testing ${printerAddress(settings)}...`);
-    const ok = await host.testConnection(settings.printerIp, Number(settings.printerPort));
-    setStatus(String(ok));
+    const ok = String(await host.testConnection(settings.printerIp, Number(settings.printerPort)));
+    if (!context.status) {
+      setStatus(ok);
+      return;
+    }
+    // A connection test asks again even where no status came before.
+    context.status.forget(settings);
+    const answer = await context.status.read(settings);
+    if (!answer) setStatus(ok);
+    else if (answer.available) setStatus(`${ok}. ${statusSummary(answer)}.`);
+    else setStatus(`${ok} (printer status unavailable: ${answer.why})`);
   });
+}
+
+/** What a print the printer refused or failed says, with the loaded roll offered where it helps. */
+function refusalText(context: ActionContext, refusal: PrinterRefusal, sent: boolean): string {
+  context.offerMedium?.(refusal.loadedMedium);
+  return sent ? `Print data sent, but ${refusal.reason}.` : `Not printed: ${refusal.reason}.`;
 }
 
 /** Prints the label shown in the preview: `displayed` is already prepared. */
 export async function printDisplayed(context: ActionContext, displayed: LabelSettings) {
   const { host, setStatus, afterPaint = afterNextPaint } = context;
+  context.offerMedium?.(undefined);
   await runAction(context, "Print failed: ", async () => {
     setStatus("Rendering label for print...");
     if (paintsFirst(displayed)) await afterPaint();
-    const result = await sendLabel(host, displayed, () =>
-      setStatus(`Sending to ${printerAddress(displayed)}...`),
-    );
-    setStatus(result.message);
+    let sent = false;
+    try {
+      const result = await sendLabel(
+        host,
+        displayed,
+        () => {
+          sent = true;
+          setStatus(`Sending to ${printerAddress(displayed)}...`);
+        },
+        context.status,
+      );
+      setStatus(result.message);
+    } catch (error) {
+      if (!(error instanceof PrinterRefusal)) throw error;
+      setStatus(refusalText(context, error, sent));
+    }
   });
 }
 
@@ -152,6 +191,7 @@ export async function printAllLoaded(
   const count = labels.length;
   const from = Math.min(Math.max(1, Math.floor(options.from ?? 1)), count);
   const control = options.control ?? { cancelled: false, current: 0 };
+  context.offerMedium?.(undefined);
   setBusy(true);
   try {
     for (let number = from; number <= count; number += 1) {
@@ -166,8 +206,9 @@ export async function printAllLoaded(
         // Only the first count may wait for a frame: each later one is drawn while the page still
         // shows the one before, and shows while the host sends.
         if (number === from && paintsFirst(label)) await afterPaint();
-        await sendLabel(host, label);
+        await sendLabel(host, label, undefined, context.status);
       } catch (error) {
+        if (error instanceof PrinterRefusal) context.offerMedium?.(error.loadedMedium);
         setStatus(
           `Batch print failed at label ${number} of ${count} (${number - 1} sent): ${errorText(error)}`,
         );

@@ -31,15 +31,24 @@ interface TextFieldProps {
   label: string;
   value: unknown;
   onText: (text: string) => void;
+  /** Why a text cannot be used: it stays in the field, out of the settings, and the field says why. */
+  rule?: (text: string) => string | undefined;
 }
 
-export function TextField({ label, value, onText }: TextFieldProps) {
+export function TextField({ label, value, onText, rule }: TextFieldProps) {
+  // A refused text, while it is in the field.
+  const [refused, setRefused] = useState<{ text: string; reason: string } | undefined>(undefined);
   return (
-    <Field label={label}>
+    <Field label={label} note={refused?.reason}>
       <input
         type="text"
-        value={textOf(value)}
-        onInput={(event) => onText(event.currentTarget.value)}
+        value={refused ? refused.text : textOf(value)}
+        onInput={(event) => {
+          const text = event.currentTarget.value;
+          const reason = rule?.(text);
+          setRefused(reason === undefined ? undefined : { text, reason });
+          if (reason === undefined) onText(text);
+        }}
       />
     </Field>
   );

@@ -28,7 +28,9 @@ import { guardPageFromFileDrops } from "./batch-fill/drop-target";
 import { initialBatchFill, type BatchFillState } from "./batch-fill/fill-state";
 import { DividerCard } from "./divider-card";
 import { PreviewColumn } from "./preview-column";
+import { findMediaProfile } from "../printer/media";
 import { PrinterPanel } from "./printer-panel";
+import { StatusReader, type StatusReading } from "./printer-status";
 import { QrPanel } from "./qr-panel";
 import type { Section } from "./sections";
 import { Sidebar } from "./sidebar";
@@ -87,6 +89,10 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
   const [section, setSection] = useState<Section>("Printer");
   const [status, setStatus] = useState(ended?.status ?? "Ready");
   const [busy, setBusyState] = useState(false);
+  const [reading, setReading] = useState<StatusReading | undefined>(undefined);
+  // The medium that prints on the loaded roll, offered after a print the roll refused.
+  const [offeredMedium, setOfferedMedium] = useState<string | undefined>(undefined);
+  const statusReader = useMemo(() => new StatusReader(host, setReading), [host]);
   // Defined only while a batch prints: whether Cancel Batch may still be pressed.
   const [batchCancellable, setBatchCancellable] = useState<boolean | undefined>(undefined);
   const batchRun = useRef<BatchRun | null>(null);
@@ -160,6 +166,8 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
 
   const context: ActionContext = {
     host,
+    status: statusReader,
+    offerMedium: setOfferedMedium,
     setStatus,
     setBusy: (value) => {
       busyRef.current = value;
@@ -212,7 +220,12 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
           <div class="panel editor-panel">
             <div class="editor-scroll">
               {section === "Printer" && (
-                <PrinterPanel settings={settings} mediaProfile={mediaProfile} update={update} />
+                <PrinterPanel
+                  settings={settings}
+                  mediaProfile={mediaProfile}
+                  update={update}
+                  reading={reading}
+                />
               )}
               {(section === "Top Text" || section === "Bottom Text") && (
                 <TextPanel
@@ -252,6 +265,16 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
               onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
               onPrintAll={() => printBatch()}
               onCancelBatch={cancelBatch}
+              onUseLoadedRoll={
+                offeredMedium !== undefined && offeredMedium !== settings.media
+                  ? () => {
+                      update({ media: offeredMedium });
+                      setOfferedMedium(undefined);
+                      const label = findMediaProfile(offeredMedium)?.label ?? offeredMedium;
+                      setStatus(`Media set to ${label}, the loaded roll.`);
+                    }
+                  : undefined
+              }
             />
           </div>
           <PreviewColumn
