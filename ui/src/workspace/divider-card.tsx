@@ -51,6 +51,7 @@ export function DividerCard({ settings, update, setInk }: DividerCardProps) {
             // Text that is not a number keeps the value the field held before.
             fallback={numberOr(divider[field], 0)}
             min={0}
+            unit="dots"
             rule={rule}
             onNumber={(value) => update({ dividerLine: withDividerField(divider, field, value) })}
           />
