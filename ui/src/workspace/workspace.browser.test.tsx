@@ -132,7 +132,7 @@ describe("page at start with the defaults", () => {
     const compact = [
       // A caption with a unit beside it sits in a caption row: its first span is the caption.
       ...document.querySelectorAll(
-        ".divider-card .form-grid.compact .field > .field-caption > span",
+        ".divider-card .form-grid.compact .field > .field-caption > span, .divider-card .form-grid.compact .colour-choice > span",
       ),
     ];
     expect(compact.map((s) => s.textContent)).toEqual([
