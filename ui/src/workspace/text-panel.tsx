@@ -1,5 +1,13 @@
 import type { ComponentChildren } from "preact";
-import type { LabelSettings, TextSpec } from "../settings";
+import { printsRed } from "../printer/media";
+import {
+  elementInk,
+  type ColouredElement,
+  type Ink,
+  type LabelSettings,
+  type TextSpec,
+} from "../settings";
+import { ColourChoice } from "./colour-choice";
 import { NumberField, SelectField, TextField } from "./fields";
 import { sizeRule } from "./number-rules";
 import { SectionTitle } from "./section-title";
@@ -19,12 +27,13 @@ interface TextPanelProps {
   settings: LabelSettings;
   update: (fields: Partial<LabelSettings>) => void;
   updateNested: (key: NestedKey, fields: Partial<TextSpec>) => void;
+  setInk: (element: ColouredElement, ink: Ink) => void;
   children?: ComponentChildren;
 }
 
 /** The panel of one text block with its prefix; the Bottom Text panel adds the divider card. */
 export function TextPanel(props: TextPanelProps) {
-  const { title, block, prefixKey, settings, update, updateNested, children } = props;
+  const { title, block, prefixKey, settings, update, updateNested, setInk, children } = props;
   const spec = settings[block];
   const set = (fields: Partial<TextSpec>) => updateNested(block, fields);
   return (
@@ -70,6 +79,12 @@ export function TextPanel(props: TextPanelProps) {
           fallback={0}
           min={0}
           onNumber={(y) => set({ y })}
+        />
+        <ColourChoice
+          label="Colour"
+          ink={elementInk(settings, block)}
+          rollPrintsRed={printsRed(settings.media)}
+          onInk={(ink) => setInk(block, ink)}
         />
       </div>
       {children}
