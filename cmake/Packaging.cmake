@@ -27,6 +27,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # inside the program.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+  # "Find Printers" asks the Avahi daemon for DNS-SD services; without it the
+  # SNMP search still works.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "avahi-daemon")
 endif()
 
 include(CPack)

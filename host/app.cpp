@@ -54,6 +54,8 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   context.identifier = app.identifier;
   // Found once: the running-copy check below and every file command use it.
   context.settings = std::make_shared<SettingsFile>(system::systemFiles(), app.identifier);
+  context.services = &system::systemServiceBrowser();
+  context.broadcast = &system::systemDatagramBroadcast();
 
   platform::Services services;
   services.identifier = app.identifier;

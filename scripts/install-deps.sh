@@ -15,6 +15,7 @@ cd "$(dirname "$0")/.."
 RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config file
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libsimdjson-dev nlohmann-json3-dev zlib1g-dev
+  libavahi-client-dev libavahi-glib-dev
   fonts-liberation2
 )
 # Testing (scripts/test.sh): unit test and benchmark libraries, the
@@ -28,6 +29,7 @@ TEST_PACKAGES=(
   xdotool openbox xclip
   desktop-file-utils appstream
   snmp snmpd
+  iproute2 avahi-daemon avahi-utils dbus
   g++-mingw-w64-x86-64-posix dpkg-dev wine64 wine nsis
 )
 

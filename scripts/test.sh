@@ -163,6 +163,8 @@ if stage "windows build" -- build_windows; then
   # GoogleTest writes its cases itself (a Wine path to the results folder).
   stage "windows host tests" gtest-windows.xml -- env GTEST_OUTPUT="xml:Z:$RESULTS/gtest-windows.xml" \
     ctest --preset windows -R lindra_host_tests_windows --no-tests=error
+  stage "windows printer search" windows-printer-search.xml -- ctest --preset windows -R find_printers_netns_windows \
+    --no-tests=error --output-on-failure --output-junit "$RESULTS/windows-printer-search.xml"
   stage "windows missing runtime" missing-runtime.xml -- ctest --preset windows -R lindra_missing_runtime \
     --no-tests=error --output-junit "$RESULTS/missing-runtime.xml"
   # lindra.exe end to end against the WebView2 stand-in, its make-up, the

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "commands/printer_commands.h"
+#include "commands/search_command.h"
 #include "commands/settings_commands.h"
 #include "commands/status_command.h"
 
@@ -17,6 +18,7 @@ constexpr std::array kCommands{
     CommandRow{"test_connection", Lane::printer, runTestConnection},
     CommandRow{"print_label", Lane::printer, runPrintLabel},
     CommandRow{"printer_status", Lane::printer, runPrinterStatus},
+    CommandRow{"find_printers", Lane::printer, runFindPrinters},
 };
 
 }  // namespace

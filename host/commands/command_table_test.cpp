@@ -17,7 +17,8 @@ TEST(CommandTable, FindsEachRowByItsExactNameOnly) {
     EXPECT_EQ(findCommand(row.name), &row);
     EXPECT_NE(row.run, nullptr) << row.name;
   }
-  for (const char* name : {"load_config", "save_config", "test_connection", "print_label", "printer_status"})
+  for (const char* name :
+       {"load_config", "save_config", "test_connection", "print_label", "printer_status", "find_printers"})
     EXPECT_TRUE(names.contains(name)) << name;
   for (const char* other : {"Load_config", "save_config ", " print_label", "load_configs", "print", ""})
     EXPECT_EQ(findCommand(other), nullptr) << other;
@@ -26,7 +27,7 @@ TEST(CommandTable, FindsEachRowByItsExactNameOnly) {
 TEST(CommandTable, SettingsCommandsAreTheFileOnes) {
   EXPECT_EQ(findCommand("load_config")->lane, Lane::settings);
   EXPECT_EQ(findCommand("save_config")->lane, Lane::settings);
-  for (const char* other : {"print_label", "test_connection", "printer_status"})
+  for (const char* other : {"print_label", "test_connection", "printer_status", "find_printers"})
     EXPECT_EQ(findCommand(other)->lane, Lane::printer);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "printer_standin.h"
+#include "testing/fake_discovery.h"
 #include "testing/fake_system.h"
 
 namespace lindra {
@@ -88,6 +89,27 @@ TEST(DispatchTest, DeclinesOnlyUnknownNames) {
   EXPECT_FALSE(dispatchCommand("load_configs", "{}", AppContext{}).has_value());
   EXPECT_FALSE(dispatchCommand("print", "{}", AppContext{}).has_value());
   EXPECT_TRUE(dispatchCommand("save_config", "{}", AppContext{}).has_value());
+}
+
+TEST(DispatchTest, FindPrintersSearchesOnlyThroughTheSeamsItIsGiven) {
+  // Without them (as in tests and fuzzing) nothing is searched.
+  const CommandResult refused = answerCommandCall("find_printers", "{}", AppContext{});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.json, R"("This copy of the program cannot search the network.")");
+
+  testing::FakeServiceBrowser browser(system::BrowseUnavailable{"no Avahi daemon is running"});
+  testing::FakeBroadcast broadcast({}, [](const auto&) { return std::vector<system::BroadcastAnswer>{}; });
+  AppContext app;
+  app.services = &browser;
+  app.broadcast = &broadcast;
+  // Arguments are ignored.
+  const CommandResult found = answerCommandCall("find_printers", R"({"x":1})", app);
+  EXPECT_TRUE(found.ok);
+  EXPECT_EQ(
+      found.json,
+      R"({"printers":[],"dnsSd":{"service":"_pdl-datastream._tcp","problem":"no Avahi daemon is running"},)"
+      R"("snmp":{"targets":[],"problem":null}})");
+  EXPECT_EQ(broadcast.requests.size(), 1u);
 }
 
 // The whole call is refused with the not-JSON reason, naming the command.

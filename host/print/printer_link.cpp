@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "system/socket_address.h"
+
 namespace lindra::print {
 
 namespace {
@@ -173,8 +175,14 @@ ConnectionTest testConnection(system::Network& network, std::string_view ip, std
   const std::string address = addressText(ip, port);
   auto link = openPrinterLink(network, ip, port, address, system::LinkLimits{});
   if (auto* message = std::get_if<std::string>(&link)) return {false, std::move(*message)};
-  std::get<std::unique_ptr<system::Connection>>(link).reset();
-  return {true, "Connection OK: " + address};
+  auto& connection = std::get<std::unique_ptr<system::Connection>>(link);
+  // A host name ("BRW0080927AABB.local") is shown with the address it
+  // resolved to, which is the one the printer answered at.
+  std::string resolved;
+  if (!system::parseNumericAddress(std::string(ip), port)) resolved = connection->peerAddress();
+  connection.reset();
+  if (resolved.empty()) return {true, "Connection OK: " + address};
+  return {true, "Connection OK: " + address + " (" + resolved + ")"};
 }
 
 }  // namespace lindra::print

@@ -48,7 +48,8 @@ struct ConnectionTest {
   std::string message;
 };
 
-// Opens and closes a connection without writing.
+// Opens and closes a connection without writing. A host name is named with
+// the address it resolved to: "Connection OK: {ip}:{port} ({address})".
 ConnectionTest testConnection(system::Network& network, std::string_view ip, std::uint16_t port);
 
 }  // namespace lindra::print

@@ -97,7 +97,9 @@ TEST(PrinterLinkTest, NamesAreResolvedAndOnlyTheFirstAddressIsTried) {
   {
     PrinterStandin printer = startStandin(Mode::Accept, 0, addresses[0]);
     const ConnectionTest result = testConnection(system::systemNetwork(), "localhost", printer.port());
-    EXPECT_EQ(result.message, "Connection OK: localhost:" + std::to_string(printer.port()));
+    // The name is shown with the address it resolved to; a number stands for itself.
+    EXPECT_EQ(result.message,
+              "Connection OK: localhost:" + std::to_string(printer.port()) + " (" + addresses[0] + ")");
   }
   // A listener only on a later address: a link that went on to it would succeed.
   for (std::size_t i = 1; i < addresses.size(); ++i) {

@@ -22,11 +22,16 @@
 #include <vector>
 
 #include "app.h"
+#include "discovery/dns_sd_sighting.h"
+#include "discovery/network_text.h"
 #include "platform/win32/com_handler.h"
 #include "platform/win32/webview2/web_text.h"
 #include "platform/win32/webview2_runtime.h"
 #include "platform/win32/win32_platform.h"
 #include "self_check_page.h"
+#include "system/datagram_broadcast.h"
+#include "system/service_browser.h"
+#include "system/win32/dns_sd_win32.h"
 #include "system/win32/win_text.h"
 
 namespace lindra::self_check {
@@ -218,6 +223,51 @@ std::string runtimeVersion() {
   return toUtf8(platform::win32::takeString(version));
 }
 
+// DNS-SD through dnsapi.dll, which only a real Windows 10 or later has: whether
+// its functions are there, and what one browse of the raw print service
+// finds, as "Find Printers" would (the user runs the self-check to check).
+json dnsSdCheck() {
+  json entry;
+  entry["functionsFound"] = system::win32::dnsSdFunctionsPresent();
+  const auto started = std::chrono::steady_clock::now();
+  auto browsed =
+      system::systemServiceBrowser().browse(discovery::kRawPrintService, std::chrono::milliseconds(3000));
+  entry["ms"] =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+          .count();
+  if (const auto* unavailable = std::get_if<system::BrowseUnavailable>(&browsed)) {
+    entry["problem"] = unavailable->reason;
+    return entry;
+  }
+  json services = json::array();
+  for (const auto& service : std::get<std::vector<system::ResolvedService>>(browsed)) {
+    json txt = json::object();
+    // Network text, so that the report is valid UTF-8 whatever was sent.
+    for (const auto& [key, value] : service.txt)
+      txt[discovery::networkText(key)] = discovery::networkText(value);
+    services.push_back({{"name", discovery::networkText(service.instanceName)},
+                        {"host", discovery::networkText(service.hostName)},
+                        {"address", service.address},
+                        {"port", service.port},
+                        {"txt", txt}});
+  }
+  entry["services"] = services;
+  return entry;
+}
+
+// Where the SNMP search would send its query (nothing is sent here).
+json broadcastTargetsCheck() {
+  auto listed = system::systemDatagramBroadcast().interfaces();
+  if (const auto* failure = std::get_if<system::DatagramFailure>(&listed))
+    return json{{"problem", failure->error}};
+  json targets = json::array();
+  for (const std::uint32_t target :
+       system::broadcastTargets(std::get<std::vector<system::InterfaceAddress>>(listed))) {
+    targets.push_back(system::ipv4Text(target));
+  }
+  return json{{"targets", targets}};
+}
+
 // Runs this program with `--run FOLDER N` and waits for it.
 json runChild(const fs::path& folder, int run) {
   wchar_t self[MAX_PATH];
@@ -269,6 +319,8 @@ int drive() {
   const json& second = report["runs"][1];
   report["localStorageKept"] =
       second.contains("page") && second["page"].value("storageBefore", json()) == "run-1";
+  report["dnsSd"] = dnsSdCheck();
+  report["broadcastTargets"] = broadcastTargetsCheck();
 
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);

@@ -56,6 +56,9 @@ class Connection {
   virtual std::optional<StreamFailure> endSending() = 0;
   // Waits at most `limit` for the peer to send, close or reset.
   virtual std::variant<PeerEvent, StreamFailure> waitForPeer(std::chrono::milliseconds limit) = 0;
+  // The numeric address connected to ("192.0.2.10", "fe80::1"), where the
+  // system tells it: what a host name was resolved to.
+  virtual std::string peerAddress() { return {}; }
 };
 
 struct LinkFailure {

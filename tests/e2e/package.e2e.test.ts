@@ -97,12 +97,14 @@ describe.runIf(deb)("Debian package", () => {
     expect(depends).toEqual(
       expect.arrayContaining(["fonts-liberation2", "libgtk-3-0", "libwebkit2gtk-4.1-0"]),
     );
-    const related = [
-      ...depends,
-      ...packageNames(controlField("Pre-Depends")),
-      ...packageNames(controlField("Recommends")),
-    ];
+    const related = [...depends, ...packageNames(controlField("Pre-Depends"))];
     expect(related.filter((name) => !isRuntimePackage(name))).toEqual([]);
+    // The one service recommended: the DNS-SD daemon "Find Printers" asks (it works without).
+    const recommends = packageNames(controlField("Recommends"));
+    expect(recommends.filter((name) => name !== "avahi-daemon" && !isRuntimePackage(name))).toEqual(
+      [],
+    );
+    related.push(...recommends);
     expect(related.filter((name) => buildAndTestTools.includes(name))).toEqual([]);
   });
 });

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -33,7 +34,7 @@ void onSignal(int) {
 int usage(const char* message) {
   std::fprintf(stderr,
                "printer-standin: %s\nusage: printer-standin --record-dir DIR [--host 127.0.0.1] "
-               "[--port 0] [--mode "
+               "[--port 0] [--snmp-port 0] [--mode "
                "accept|refuse-after=N|never-accept|stop-reading|close-early=K|slow-reader=B|keep-open] "
                "[--ql key=value]...\n",
                message);
@@ -85,6 +86,7 @@ void waitForStop(lindra::standin::VirtualQl& printer) {
 int main(int argc, char** argv) {
   lindra::standin::Options options;
   lindra::standin::VirtualQl printer;
+  std::uint16_t snmpPort = 0;
   bool haveDir = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -99,6 +101,10 @@ int main(int argc, char** argv) {
       const int port = std::atoi(std::string(value).c_str());
       if (port < 0 || port > 65535) return usage("port out of range");
       options.port = static_cast<std::uint16_t>(port);
+    } else if (arg == "--snmp-port") {
+      const int port = std::atoi(std::string(value).c_str());
+      if (port < 0 || port > 65535) return usage("SNMP port out of range");
+      snmpPort = static_cast<std::uint16_t>(port);
     } else if (arg == "--ql") {
       if (auto error = printer.apply(value)) return usage(error->c_str());
     } else if (arg == "--mode") {
@@ -123,7 +129,7 @@ int main(int argc, char** argv) {
   };
   try {
     std::size_t requests = 0;
-    lindra::standin::SnmpResponder agent(printer, options.host, 0,
+    lindra::standin::SnmpResponder agent(printer, options.host, snmpPort,
                                          [&] { say("SNMP REQUEST " + std::to_string(++requests)); });
     say("SNMP " + std::to_string(agent.port()));
     lindra::standin::PrinterStandin standin(options);

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "test_network.h"
+
 namespace lindra::standin {
 
 namespace {
@@ -36,13 +38,14 @@ std::optional<std::size_t> parseCount(std::string_view text) {
   return value;
 }
 
-// Only loopback addresses are accepted: the stand-in is for tests on this machine.
+// Only loopback addresses are accepted (and, in a test's own network namespace,
+// its documentation address): the stand-in is for tests on this machine.
 sockaddr_storage loopbackAddress(const std::string& host, std::uint16_t port, socklen_t& length) {
   sockaddr_storage storage{};
   auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
   auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
   if (::inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
-    if ((ntohl(v4->sin_addr.s_addr) >> 24) != 127) {
+    if (!mayListenOn(ntohl(v4->sin_addr.s_addr))) {
       throw std::runtime_error("the stand-in listens only on loopback, not " + host);
     }
     v4->sin_family = AF_INET;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "snmp/message.h"
+#include "test_network.h"
 
 namespace lindra::standin {
 
@@ -21,6 +22,7 @@ namespace {
 
 const snmp::Oid kStatusOid = {1, 3, 6, 1, 4, 1, 2435, 3, 3, 9, 1, 6, 1, 0};
 const snmp::Oid kDeviceDescriptionOid = {1, 3, 6, 1, 2, 1, 25, 3, 2, 1, 3, 1};
+const snmp::Oid kSystemNameOid = {1, 3, 6, 1, 2, 1, 1, 5, 0};
 constexpr std::int64_t kNoSuchName = 2;
 
 snmp::Value octets(std::span<const std::uint8_t> bytes) {
@@ -43,7 +45,10 @@ SnmpResponder::SnmpResponder(VirtualQl& printer, const std::string& host, std::u
   socklen_t length = 0;
   auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
   auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-  if (::inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1 && (ntohl(v4->sin_addr.s_addr) >> 24) == 127) {
+  if (::inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1 && mayListenOn(ntohl(v4->sin_addr.s_addr))) {
+    // At a test network's address the agent hears that network's broadcasts
+    // too, as a printer does; it answers from its address all the same.
+    if ((ntohl(v4->sin_addr.s_addr) >> 24) != 127) v4->sin_addr.s_addr = htonl(INADDR_ANY);
     v4->sin_family = AF_INET;
     v4->sin_port = htons(port);
     length = sizeof(sockaddr_in);
@@ -121,7 +126,9 @@ void SnmpResponder::answer(const std::uint8_t* bytes, std::size_t size, const vo
       value = behaviour == SnmpBehaviour::NotStatus ? octets("\x80\x20\x43 not a label printer")
                                                     : octets(printer_.status());
     } else if (oid == kDeviceDescriptionOid) {
-      value = octets("Brother QL-820NWB");
+      value = octets(printer_.description());
+    } else if (oid == kSystemNameOid) {
+      value = octets(printer_.name());
     } else if (request.version == snmp::Version::V1) {
       response.errorStatus = kNoSuchName;
       response.errorIndex = static_cast<std::int64_t>(i + 1);

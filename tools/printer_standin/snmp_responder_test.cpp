@@ -11,6 +11,7 @@
 
 #include "print/printer_status.h"
 #include "system/network.h"
+#include "test_network.h"
 
 namespace lindra::standin {
 namespace {
@@ -49,6 +50,25 @@ TEST(SnmpResponder, NetSnmpReadsTheStatusAndTheDescription) {
   EXPECT_NE(snmpget("-v2c -c public" + target + " 1.3.6.1.2.1.1.1.0").find("No Such Object"),
             std::string::npos);
   EXPECT_NE(snmpget("-v2c -c private" + target + oids).find("Timeout"), std::string::npos);
+}
+
+TEST(SnmpResponder, AnswersItsNameAndTheDescriptionItWasGiven) {
+  VirtualQl printer;
+  ASSERT_EQ(printer.apply("name=BRW1"), std::nullopt);
+  ASSERT_EQ(printer.apply("description=HP LaserJet 4000"), std::nullopt);
+  SnmpResponder agent(printer, "127.0.0.1");
+  const std::string output = snmpget("-v1 -c public 127.0.0.1:" + std::to_string(agent.port()) +
+                                     " 1.3.6.1.2.1.1.5.0 1.3.6.1.2.1.25.3.2.1.3.1");
+  EXPECT_NE(output.find(".1.3.6.1.2.1.1.5.0 = STRING: \"BRW1\""), std::string::npos) << output;
+  EXPECT_NE(output.find(".1.3.6.1.2.1.25.3.2.1.3.1 = STRING: \"HP LaserJet 4000\""), std::string::npos)
+      << output;
+}
+
+TEST(SnmpResponder, OffATestNetworkOnlyLoopbackIsTaken) {
+  VirtualQl printer;
+  if (onTestNetwork()) GTEST_SKIP() << "this run is on a test network of its own";
+  EXPECT_THROW(SnmpResponder(printer, "192.0.2.10"), std::runtime_error);
+  EXPECT_THROW(SnmpResponder(printer, "0.0.0.0"), std::runtime_error);
 }
 
 TEST(SnmpResponder, EachMisbehaviourGivesTheReaderItsReason) {

@@ -98,6 +98,10 @@ std::optional<std::string> VirtualQl::apply(std::string_view setting) {
     }
   } else if (key == "community") {
     community_ = std::string(value);
+  } else if (key == "name") {
+    name_ = std::string(value);
+  } else if (key == "description") {
+    description_ = std::string(value);
   } else {
     return "unknown setting " + std::string(key);
   }
@@ -160,6 +164,16 @@ SnmpBehaviour VirtualQl::snmpBehaviour() const {
 std::chrono::milliseconds VirtualQl::slowAnswer() const {
   std::lock_guard lock(mutex_);
   return slow_;
+}
+
+std::string VirtualQl::name() const {
+  std::lock_guard lock(mutex_);
+  return name_;
+}
+
+std::string VirtualQl::description() const {
+  std::lock_guard lock(mutex_);
+  return description_;
 }
 
 std::string VirtualQl::community() const {

@@ -11,6 +11,8 @@
 //   phase-ms=T                    the printing phase of each label
 //   snmp=answer|none|slow=MS|wrong-id|not-status
 //   community=TEXT                the only community answered ("public")
+//   name=TEXT                     its sysName ("BRW0080927AABB")
+//   description=TEXT              its hrDeviceDescr ("Brother QL-820NWB")
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -43,6 +45,8 @@ class VirtualQl {
   SnmpBehaviour snmpBehaviour() const;
   std::chrono::milliseconds slowAnswer() const;
   std::string community() const;
+  std::string name() const;
+  std::string description() const;
 
  private:
   struct Roll {
@@ -65,6 +69,8 @@ class VirtualQl {
   SnmpBehaviour snmp_ = SnmpBehaviour::Answer;
   std::chrono::milliseconds slow_{0};
   std::string community_ = "public";
+  std::string name_ = "BRW0080927AABB";
+  std::string description_ = "Brother QL-820NWB";
 };
 
 }  // namespace lindra::standin

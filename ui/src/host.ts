@@ -39,6 +39,25 @@ export interface PrinterStatus {
 }
 export type StatusAnswer = PrinterStatus | { available: false; why: string };
 
+/** One printer find_printers found: one row per address, whichever ways it answered. */
+export interface FoundPrinter {
+  /** Text from the network (at most 128 characters, no control characters): shown as text only. */
+  name: string;
+  model: string;
+  address: string;
+  port: number;
+  /** The loaded roll and the state, where the printer's SNMP status answered; else "". */
+  roll: string;
+  state: string;
+  foundBy: ("DNS-SD" | "SNMP")[];
+}
+/** find_printers: the printers found, and what each way of searching tried or why it could not. */
+export interface SearchAnswer {
+  printers: FoundPrinter[];
+  dnsSd: { service: string; problem: string | null };
+  snmp: { targets: string[]; problem: string | null };
+}
+
 /** The settings the host prints with; the rest of the record (texts, batch rows) is in the image. */
 export const PRINT_CONFIG_FIELDS = [
   "printerIp",
@@ -93,6 +112,7 @@ const COMMANDS = {
     "printer_status",
     (ip, port, community) => ({ ip, port, community }),
   ),
+  findPrinters: row<[], SearchAnswer>("find_printers", () => ({})),
 };
 
 type Commands = typeof COMMANDS;

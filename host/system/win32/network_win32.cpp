@@ -120,6 +120,18 @@ class WinsockConnection final : public Connection {
     return streamFailure(::WSAGetLastError());
   }
 
+  std::string peerAddress() override {
+    sockaddr_storage peer{};
+    int length = sizeof peer;
+    if (::getpeername(socket_, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* bytes =
+        peer.ss_family == AF_INET
+            ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr)
+            : static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr);
+    return ::inet_ntop(peer.ss_family, bytes, text, sizeof text) != nullptr ? text : std::string();
+  }
+
  private:
   SOCKET socket_;
   std::uint64_t written_ = 0;

@@ -73,8 +73,10 @@ TEST(WinsockLinkTest, TestsThenPrintsEveryByte) {
 TEST(WinsockLinkTest, ResolvesNames) {
   const std::uint16_t port = standinPort("LOCALHOST");
   REQUIRE_STANDIN(port);
-  EXPECT_EQ(testConnection(system::systemNetwork(), "localhost", port).message,
-            "Connection OK: localhost:" + std::to_string(port));
+  // The name is shown with the address it resolved to.
+  const std::string message = testConnection(system::systemNetwork(), "localhost", port).message;
+  const std::string named = "Connection OK: localhost:" + std::to_string(port);
+  EXPECT_TRUE(message == named + " (::1)" || message == named + " (127.0.0.1)") << message;
 }
 
 TEST(WinsockLinkTest, RefusedConnectionGivesTheSystemsDescription) {

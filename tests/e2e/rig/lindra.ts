@@ -81,6 +81,10 @@ export function lindraEnvironment(dirs: RunDirectories, display: string): NodeJS
     // The web process would otherwise keep filling a shader cache in the run's directory
     // after the window has closed, racing the removal of that directory.
     MESA_SHADER_CACHE_DISABLE: "true",
+    // A test network's own D-Bus, where its Avahi daemon answers "Find Printers".
+    ...(process.env.DBUS_SYSTEM_BUS_ADDRESS
+      ? { DBUS_SYSTEM_BUS_ADDRESS: process.env.DBUS_SYSTEM_BUS_ADDRESS }
+      : {}),
   };
 }
 

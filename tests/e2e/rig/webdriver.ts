@@ -51,6 +51,11 @@ export class WebDriverSession {
     return request("POST", `${this.base}/url`, { url });
   }
 
+  /** The window's content as a PNG file's bytes. */
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from((await request("GET", `${this.base}/screenshot`)) as string, "base64");
+  }
+
   /** Runs a function body in the page; `arguments` holds args. */
   execute<T>(script: string, args: unknown[] = []): Promise<T> {
     return request("POST", `${this.base}/execute/sync`, { script, args }) as Promise<T>;

@@ -1,9 +1,11 @@
+import type { SearchAnswer } from "../host";
 import { MEDIA_PROFILES, type MediaProfile } from "../printer/media";
 import type { LabelSettings } from "../settings";
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
 import { fittedToRoll } from "./fit-to-roll";
 import { FEED_MARGIN_RULE, MAX_FEED_MARGIN_DOTS, PORT_RULE, sizeRule } from "./number-rules";
 import { communityProblem, statusSummary, type StatusReading } from "./printer-status";
+import { PrinterFinder } from "./printer-finder";
 import { SectionTitle } from "./section-title";
 import {
   feedMarginUnit,
@@ -29,6 +31,8 @@ interface PrinterPanelProps {
   update: (fields: Partial<LabelSettings>) => void;
   /** The last status the printer gave, if any was read. */
   reading?: StatusReading;
+  /** Searches the local network for printers (find_printers). */
+  findPrinters: () => Promise<SearchAnswer>;
 }
 
 /** The last status read, as it was read: roll, state and when; nothing before the first. */
@@ -51,6 +55,7 @@ export function PrinterPanel({
   mediaProfile,
   update,
   reading,
+  findPrinters,
 }: PrinterPanelProps) {
   const unit = sizeUnitOf(settings);
   const size = (inches: number) => inUnit(unit, inches) as number;
@@ -61,6 +66,12 @@ export function PrinterPanel({
       <SectionTitle
         title="Printer"
         description="Network target, installed roll, and media feed settings."
+      />
+      <PrinterFinder
+        findPrinters={findPrinters}
+        printerIp={settings.printerIp}
+        printerPort={settings.printerPort}
+        use={(printer) => update({ printerIp: printer.address, printerPort: printer.port })}
       />
       <div class="form-grid">
         <TextField

@@ -227,6 +227,7 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
                   mediaProfile={mediaProfile}
                   update={update}
                   reading={reading}
+                  findPrinters={host.findPrinters}
                 />
               )}
               {(section === "Top Text" || section === "Bottom Text") && (
