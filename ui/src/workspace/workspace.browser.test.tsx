@@ -238,6 +238,8 @@ describe("printer panel", () => {
     await setValue(control("Printer IP"), " printer.local ");
     await setValue(control("Raw TCP port"), "9200");
     expect(text(".connection-pill")).toBe(" printer.local :9200");
+    // Left and edited again: 9200 is now the value from before the edit.
+    control("Raw TCP port").dispatchEvent(new FocusEvent("blur"));
     await setValue(control("Raw TCP port"), "70000");
     expect(text(".connection-pill")).toBe(" printer.local :9200");
     expect(fieldNote("Raw TCP port")).toBe(

@@ -1,0 +1,118 @@
+// What a new user meets in the real program, with real keys and clicks through the X server and a
+// window manager: stray letters in number fields, the text sections while a batch is loaded.
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+
+import { startLindra, type RunningLindra } from "./rig/lindra";
+import { workspacePage, type WorkspacePage } from "./rig/page";
+import { waitUntil } from "./rig/wait";
+import {
+  clickInWindow,
+  hasDesktopTools,
+  startWindowManager,
+  windowsTitled,
+  xtool,
+  type WindowManager,
+} from "./rig/x11";
+
+let lindra: RunningLindra;
+let manager: WindowManager | undefined;
+let window: string;
+let page: WorkspacePage;
+
+const settingsFile = () => join(lindra.dirs.config, "com.varnel.ql820", "config.properties");
+const saved = () => (existsSync(settingsFile()) ? readFileSync(settingsFile(), "utf8") : "");
+
+const xdotool = (...args: string[]) => xtool(lindra.display, "xdotool", args);
+
+/** Clicks the middle of the element that `script` returns. */
+async function clickElement(script: string, ...args: unknown[]) {
+  const r = await lindra.session.execute<{ x: number; y: number } | null>(
+    `const e = (() => { ${script} })();
+     if (!e) return null;
+     const r = e.getBoundingClientRect();
+     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
+    args,
+  );
+  if (!r) throw new Error(`nothing to click for ${script}`);
+  await clickInWindow(lindra.display, window, r.x, r.y);
+}
+
+const clickControl = (caption: string) =>
+  clickElement(
+    `const field = [...document.querySelectorAll(".field")]
+       .find((f) => f.querySelector("span").textContent === arguments[0]);
+     return field?.querySelector("input, textarea, select");`,
+    caption,
+  );
+
+const clickButton = (text: string) =>
+  clickElement(
+    `return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);`,
+    text,
+  );
+
+/** Selects the focused field's text and types `text` over it. */
+async function typeOver(text: string) {
+  await xdotool("key", "--clearmodifiers", "ctrl+a");
+  await xdotool("type", "--delay", "40", text);
+}
+
+const noteUnder = (caption: string) =>
+  lindra.session.execute<string | null>(
+    `const field = [...document.querySelectorAll(".field")]
+       .find((f) => f.querySelector("span").textContent === arguments[0]);
+     return field?.querySelector(".field-note")?.textContent ?? null;`,
+    [caption],
+  );
+
+/** Waits for the autosave to settle: the file stays the same for half a second. */
+async function settledFile() {
+  let last = saved();
+  for (;;) {
+    await new Promise((r) => setTimeout(r, 500));
+    const now = saved();
+    if (now === last) return now;
+    last = now;
+  }
+}
+
+describe.runIf(hasDesktopTools)("a new user's first edits", () => {
+  beforeEach(async () => {
+    lindra = await startLindra();
+    manager = await startWindowManager(lindra.display, lindra.dirs.home);
+    page = workspacePage(lindra.session);
+    await expect.poll(page.status).toBe("Ready");
+    await waitUntil("first save", saved, (t) => t.endsWith("\n"));
+    [window] = await windowsTitled(lindra.display, "Lindra");
+  });
+
+  afterEach(async () => {
+    await manager?.stop();
+    manager = undefined;
+    await lindra?.stop();
+  });
+
+  it("a stray letter or an unusable number changes no setting and is named at its field", async () => {
+    await clickControl("Raw TCP port");
+    await typeOver("x");
+    await expect
+      .poll(() => noteUnder("Raw TCP port"))
+      .toBe("This is not a number. Still using 9100.");
+    expect(await page.pill()).toMatch(/:9100$/);
+    // 7000 passes on the way to 70000: the value from before the edit is what stays.
+    await typeOver("70000");
+    await expect
+      .poll(() => noteUnder("Raw TCP port"))
+      .toBe("A port is a whole number from 1 to 65535. Still using 9100.");
+    expect(await page.pill()).toMatch(/:9100$/);
+    expect(await settledFile()).toMatch(/^printerPort=9100$/m);
+
+    await clickButton("Top Text");
+    await clickControl("Size pt");
+    await typeOver("y");
+    await expect.poll(() => noteUnder("Size pt")).toBe("This is not a number. Still using 15.");
+    expect(await settledFile()).toMatch(/^topText\.fontSizePt=15$/m);
+  });
+});
