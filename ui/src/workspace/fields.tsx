@@ -31,14 +31,18 @@ interface TextFieldProps {
   label: string;
   value: unknown;
   onText: (text: string) => void;
+  /** Why the text cannot be used, shown under the field; the text is stored as typed all the same. */
+  check?: (value: unknown) => string | undefined;
 }
 
-export function TextField({ label, value, onText }: TextFieldProps) {
+export function TextField({ label, value, onText, check }: TextFieldProps) {
+  const note = check?.(value);
   return (
-    <Field label={label}>
+    <Field label={label} note={note}>
       <input
         type="text"
         value={textOf(value)}
+        aria-invalid={note !== undefined ? "true" : undefined}
         onInput={(event) => onText(event.currentTarget.value)}
       />
     </Field>

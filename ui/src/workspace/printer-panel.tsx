@@ -1,4 +1,5 @@
 import { MEDIA_PROFILES, type LabelSettings, type MediaProfile } from "../settings";
+import { addressProblem } from "./address-rule";
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
 import { FEED_MARGIN_RULE, PORT_RULE, sizeRule } from "./number-rules";
 import { SectionTitle } from "./section-title";
@@ -25,6 +26,7 @@ export function PrinterPanel({ settings, mediaProfile, update }: PrinterPanelPro
         <TextField
           label="Printer IP"
           value={settings.printerIp}
+          check={addressProblem}
           onText={(printerIp) => update({ printerIp })}
         />
         <NumberField

@@ -248,6 +248,31 @@ describe("printer panel", () => {
   });
 });
 
+describe("printer address", () => {
+  test("is checked where it is typed: empty, out of range and spaces are marked, a host name is fine", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    const ip = control("Printer IP");
+    const cases: [string, string | null][] = [
+      ["", "Type the printer's address, such as 192.168.1.50 or its host name."],
+      [
+        "999.1.1.1",
+        "999.1.1.1 is not an IP address: four numbers from 0 to 255 with dots between, such as 192.168.1.50.",
+      ],
+      ["office printer", "An address has no spaces inside it."],
+      ["ql820.local", null],
+      ["192.168.1.50", null],
+    ];
+    for (const [typed, note] of cases) {
+      await setValue(ip, typed);
+      expect(fieldNote("Printer IP"), typed).toBe(note);
+      expect(ip.getAttribute("aria-invalid"), typed).toBe(note === null ? null : "true");
+      // The text stays as typed, so nothing the user wrote is lost.
+      expect(text(".connection-pill")).toBe(`${typed}:9100`);
+    }
+  });
+});
+
 describe("absurd numbers", () => {
   // Each value typed into each number field of every panel, one after the other: the page must
   // answer after every keystroke (a hang would stop the test here) and keep drawing the preview.
