@@ -115,4 +115,41 @@ describe.runIf(hasDesktopTools)("a new user's first edits", () => {
     await expect.poll(() => noteUnder("Size pt")).toBe("This is not a number. Still using 15.");
     expect(await settledFile()).toMatch(/^topText\.fontSizePt=15$/m);
   });
+
+  it("the text sections say the batch row is shown, and clear the batch only when asked", async () => {
+    await clickButton("Top Text");
+    const note = () => page.textOf(".batch-override p");
+    await expect
+      .poll(note)
+      .toBe("The preview shows batch row 1 of 2. The texts here apply when the batch is empty.");
+    const dialogOpen = () =>
+      lindra.session.execute<boolean>("return !!document.querySelector('dialog[open]')");
+    await clickButton("Clear Batch");
+    await expect.poll(dialogOpen).toBe(true);
+    await xdotool("key", "Escape");
+    await expect.poll(dialogOpen).toBe(false);
+    expect(await note()).toMatch(/row 1 of 2/);
+    await clickButton("Clear Batch");
+    await expect.poll(dialogOpen).toBe(true);
+    await clickElement(
+      `return [...document.querySelectorAll("dialog[open] button")].find((b) => b.textContent === "Clear Batch");`,
+    );
+    await expect.poll(note).toBeNull();
+    expect(await settledFile()).toMatch(/^batchTopRows=$/m);
+    // The section's own text now shows in the preview.
+    const before = (await page.previewDots()).dots;
+    await clickControl("Text");
+    await typeOver("NEW TEXT");
+    await expect.poll(async () => (await page.previewDots()).dots !== before).toBe(true);
+  });
+
+  it("Edit Row opens the shown row in the Batch section", async () => {
+    await clickButton("Bottom Text");
+    await clickButton("Edit Row 1");
+    await expect.poll(() => page.textOf(".topbar h1")).toBe("Batch");
+    const selected = await lindra.session.execute<string>(
+      "const a = document.activeElement; return a.value.slice(a.selectionStart, a.selectionEnd);",
+    );
+    expect(selected).toBe("1");
+  });
 });

@@ -1,4 +1,4 @@
-import { useState } from "preact/hooks";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { textOf, type LabelSettings } from "../settings";
 import { BatchFill } from "./batch-fill/batch-fill";
 import { useRowsFileDrop } from "./batch-fill/drop-target";
@@ -17,6 +17,29 @@ interface BatchPanelProps {
   update: (fields: Partial<LabelSettings>) => void;
   setBatchIndex: (index: number) => void;
   fill: Omit<BatchFillProps, "setRows">;
+  /** A row to put the cursor on once the panel shows, asked for by a text section. */
+  editRow?: RowToEdit;
+  onRowEdited?: () => void;
+}
+
+export interface RowToEdit {
+  key: "batchTopRows" | "batchBottomRows";
+  /** Counted from 0. */
+  index: number;
+}
+
+/** Where line `index` of a row text starts and ends (CR LF and CR end a line as LF does). */
+export function lineRange(text: string, index: number): [number, number] {
+  const ends = /\r\n|\r|\n/g;
+  let start = 0;
+  for (let line = 0; line < index; line += 1) {
+    const found = ends.exec(text);
+    if (!found) return [text.length, text.length];
+    start = found.index + found[0].length;
+  }
+  ends.lastIndex = start;
+  const next = ends.exec(text);
+  return [start, next ? next.index : text.length];
 }
 
 export function BatchPanel({
@@ -29,7 +52,23 @@ export function BatchPanel({
   update,
   setBatchIndex,
   fill,
+  editRow,
+  onRowEdited,
 }: BatchPanelProps) {
+  const areas = {
+    batchTopRows: useRef<HTMLTextAreaElement>(null),
+    batchBottomRows: useRef<HTMLTextAreaElement>(null),
+  };
+  useLayoutEffect(() => {
+    if (!editRow) return;
+    const area = areas[editRow.key].current;
+    if (area) {
+      const [start, end] = lineRange(area.value, editRow.index);
+      area.focus();
+      area.setSelectionRange(start, end);
+    }
+    onRowEdited?.();
+  });
   const shown = count > 0 ? clampedIndex + 1 : 0;
   const fillProps: BatchFillProps = {
     ...fill,
@@ -61,6 +100,7 @@ export function BatchPanel({
         <label class="field">
           <span>Top text rows</span>
           <textarea
+            ref={areas.batchTopRows}
             value={textOf(settings.batchTopRows)}
             onInput={rowsInput("batchTopRows", "Top text rows")}
           />
@@ -68,6 +108,7 @@ export function BatchPanel({
         <label class="field">
           <span>Bottom text rows</span>
           <textarea
+            ref={areas.batchBottomRows}
             value={textOf(settings.batchBottomRows)}
             onInput={rowsInput("batchBottomRows", "Bottom text rows")}
           />

@@ -1,6 +1,6 @@
 // The page and its editor panels: captions, derived values, batch navigation and the live preview.
 import { afterEach, describe, expect, test } from "vitest";
-import { page } from "vitest/browser";
+import { page, userEvent } from "vitest/browser";
 import { DEFAULT_PRINTER_IP } from "../settings";
 import {
   button,
@@ -199,6 +199,55 @@ describe("batch rows", () => {
     expect((await savedAfterEdit(bridge)).topText.text).toBe("CHANGED");
     await setValue(control("Prefix"), "X-");
     expect(previewShows("X-32mm end mill cutter", "1")).toBe(true);
+  });
+});
+
+describe("text sections while the batch has rows", () => {
+  const note = () => text(".batch-override p");
+  const dialogButton = (caption: string) =>
+    [...document.querySelectorAll<HTMLButtonElement>("dialog[open] button")].find(
+      (b) => b.textContent === caption,
+    )!;
+
+  test("say which row the preview shows; Edit Row opens that row in the Batch section", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Top Text");
+    expect(note()).toBe(
+      "The preview shows batch row 1 of 2. The texts here apply when the batch is empty.",
+    );
+    await showSection("Batch");
+    await click("Next");
+    await showSection("Bottom Text");
+    expect(note()).toMatch(/^The preview shows batch row 2 of 2\./);
+    await click("Edit Row 2");
+    expect(text(".topbar h1")).toBe("Batch");
+    const area = control<HTMLTextAreaElement>("Bottom text rows");
+    expect(document.activeElement).toBe(area);
+    expect(area.value.slice(area.selectionStart, area.selectionEnd)).toBe("2");
+  });
+
+  test("Clear Batch asks first; Cancel and Esc keep the rows, yes empties them", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    await showSection("Top Text");
+    await click("Clear Batch");
+    expect(text("dialog[open] p")).toBe("Both row areas are emptied: 2 labels.");
+    dialogButton("Cancel").click();
+    await settle();
+    expect(document.querySelector("dialog")).toBeNull();
+    await click("Clear Batch");
+    await userEvent.keyboard("{Escape}");
+    await settle();
+    expect(document.querySelector("dialog")).toBeNull();
+    expect(note()).toMatch(/row 1 of 2/);
+    await click("Clear Batch");
+    dialogButton("Clear Batch").click();
+    await settle();
+    expect(document.querySelector(".batch-override")).toBeNull();
+    const saved = await savedAfterEdit(bridge);
+    expect([saved.batchTopRows, saved.batchBottomRows]).toEqual(["", ""]);
+    await setValue(control("Text"), "NOW SHOWN");
+    expect(previewShows("NOW SHOWN", "BIN A1")).toBe(true);
   });
 });
 

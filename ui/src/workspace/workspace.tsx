@@ -21,7 +21,9 @@ import {
   type Invoke,
 } from "./actions";
 import { ActionRow } from "./action-row";
-import { BatchPanel } from "./batch-panel";
+import { BatchOverride } from "./batch-override";
+import { BatchPanel, type RowToEdit } from "./batch-panel";
+import { useConfirm } from "./confirm-dialog";
 import { guardPageFromFileDrops } from "./batch-fill/drop-target";
 import { initialBatchFill, type BatchFillState } from "./batch-fill/fill-state";
 import { DividerCard } from "./divider-card";
@@ -89,6 +91,8 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   const [batchCancellable, setBatchCancellable] = useState<boolean | undefined>(undefined);
   const batchRun = useRef<BatchRun | null>(null);
   const [batchFill, setBatchFill] = useState<BatchFillState>(initialBatchFill);
+  const [rowToEdit, setRowToEdit] = useState<RowToEdit | undefined>(undefined);
+  const { ask, dialog } = useConfirm();
   useEffect(guardPageFromFileDrops, []);
   // Read synchronously so a second click in the same frame cannot start an overlapping action.
   const busyRef = useRef(false);
@@ -178,6 +182,19 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
           : current,
       );
     });
+  const clearBatch = async () => {
+    const yes = await ask({
+      title: "Clear the batch?",
+      lines: [
+        `Both row areas are emptied: ${labels.length} ${labels.length === 1 ? "label" : "labels"}.`,
+        "The preview then shows the texts of Top Text and Bottom Text.",
+      ],
+      confirm: "Clear Batch",
+    });
+    if (!yes) return;
+    update({ batchTopRows: "", batchBottomRows: "" });
+    setBatchIndex(0);
+  };
   const cancelBatch = () => {
     if (!batchRun.current) return;
     batchRun.current.control.cancelled = true;
@@ -212,6 +229,23 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
                   settings={settings}
                   update={update}
                   updateNested={updateBlock}
+                  notice={
+                    labels.length > 0 && (
+                      <BatchOverride
+                        shown={clampedIndex + 1}
+                        count={labels.length}
+                        onEditRow={() => {
+                          const { block } = TEXT_PANELS[section];
+                          setRowToEdit({
+                            key: block === "topText" ? "batchTopRows" : "batchBottomRows",
+                            index: clampedIndex,
+                          });
+                          setSection("Batch");
+                        }}
+                        onClearBatch={() => void clearBatch()}
+                      />
+                    )
+                  }
                 >
                   {section === "Bottom Text" && (
                     <DividerCard divider={settings.dividerLine} update={update} />
@@ -230,6 +264,8 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
                   update={update}
                   setBatchIndex={setBatchIndex}
                   fill={{ fill: batchFill, setFill: setBatchFill }}
+                  editRow={rowToEdit}
+                  onRowEdited={() => setRowToEdit(undefined)}
                 />
               )}
             </div>
@@ -256,6 +292,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
           {status}
         </footer>
       </div>
+      {dialog}
     </div>
   );
 }
