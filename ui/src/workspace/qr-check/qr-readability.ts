@@ -18,6 +18,8 @@ export type QrVerdict =
   | { kind: "too-long" }
   | { kind: "off-label" }
   | { kind: "too-dense"; moduleDots: number }
+  /** It does not decode, and its modules are under the least size: they are the likely reason. */
+  | { kind: "too-small"; moduleDots: number }
   | { kind: "unreadable" };
 
 /** The drawn label: its raster's size, and rectangles of it read as getImageData does. */
@@ -187,7 +189,11 @@ export function createQrChecker(): QrChecker {
     if (!last || last.content !== content || !samePixels(last.pixels, crop.data)) {
       last = { content, pixels: crop.data, decoded: decodes(symbol, crop, label, placement) };
     }
-    if (!last.decoded) return { kind: "unreadable" };
+    if (!last.decoded) {
+      return moduleDots < MIN_MODULE_DOTS
+        ? { kind: "too-small", moduleDots }
+        : { kind: "unreadable" };
+    }
     if (moduleDots < MIN_MODULE_DOTS) return { kind: "too-dense", moduleDots };
     return { kind: "readable" };
   };
@@ -221,6 +227,12 @@ export function qrWarningText(verdict: QrVerdict): string | null {
       return (
         `The QR code's modules print ${belowLimit(verdict.moduleDots)} dots wide, smaller than the ` +
         `${MIN_MODULE_DOTS} dots the printer prints reliably. Make it larger or its text shorter.`
+      );
+    case "too-small":
+      return (
+        `The QR code in the preview does not decode: its modules print ${belowLimit(verdict.moduleDots)} ` +
+        `dots wide, too small to print reliably (${MIN_MODULE_DOTS} dots at least). Make it larger or ` +
+        `its text shorter.`
       );
     case "unreadable":
       return "The QR code in the preview does not decode. Keep text and lines off it.";

@@ -70,6 +70,14 @@ describe("QR warning in the preview column", () => {
     await settledWarning(null);
   });
 
+  test("a square of 60 dots names its small modules, not something over it", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await setQr({ "Size dots": "60" });
+    await settledWarning(
+      /^The QR code in the preview does not decode: its modules print 2\.76 dots wide, too small to print reliably \(3 dots at least\)\./,
+    );
+  });
+
   test("waits until the keys stop", async () => {
     await mountWorkspace(new RecordingBridge());
     await setQr({ "X dots": "500" });
