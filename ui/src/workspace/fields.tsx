@@ -122,6 +122,8 @@ export function NumberField(props: NumberFieldProps) {
 
   const onInput = (event: Event) => {
     const input = event.currentTarget as HTMLInputElement;
+    // Text set from outside, without the field in focus, is an edit of its own.
+    if (document.activeElement !== input) beforeEdit.current = null;
     if (input.value.trim() === "") {
       // A cleared field shows 0 at once, selected so the next key replaces it.
       input.value = "0";

@@ -36,7 +36,11 @@ import type { StartupLoad } from "./startup-load";
 import { deriveWorkspace, updateConfig, updateNested, type NestedKey } from "./state";
 import { TextPanel } from "./text-panel";
 import { useSettingsPersistence } from "./use-settings-persistence";
+import { explainStatus } from "./failure-words";
+import { StatusBar } from "./status-bar";
+import { failureMended, isFailure, reachAfter, type Reach } from "./status-kind";
 import "./workspace.css";
+import "./notices.css";
 
 /**
  * How long a close waits for the batch label in flight before it records where to resume; one still
@@ -62,6 +66,12 @@ function withChanges(current: LabelSettings, next: LabelSettings): LabelSettings
     : withBatchResume(next, undefined);
 }
 
+const REACH_TITLES: Record<Reach, string> = {
+  untested: "Not tested yet",
+  ok: "The printer answered",
+  failed: "The printer did not answer",
+};
+
 /** The text block and prefix each text section edits. */
 const TEXT_PANELS = {
   "Top Text": { block: "topText", prefixKey: "topPrefix" },
@@ -85,7 +95,17 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   );
   const [rawBatchIndex, setBatchIndex] = useState(ended?.rawBatchIndex ?? 0);
   const [section, setSection] = useState<Section>("Printer");
-  const [status, setStatus] = useState(ended?.status ?? "Ready");
+  const [status, setShownStatus] = useState(ended?.status ?? "Ready");
+  const [reach, setReach] = useState<Reach>("untested");
+  // The settings a failure in the status line was shown with, to see when its cause is mended.
+  const failedWith = useRef<LabelSettings | null>(null);
+  const settingsNow = useRef<LabelSettings | null>(null);
+  const setStatus = useCallback((text: string) => {
+    const shown = explainStatus(text);
+    failedWith.current = isFailure(shown) ? settingsNow.current : null;
+    setReach((before) => reachAfter(shown, before));
+    setShownStatus(shown);
+  }, []);
   const [busy, setBusyState] = useState(false);
   // Defined only while a batch prints: whether Cancel Batch may still be pressed.
   const [batchCancellable, setBatchCancellable] = useState<boolean | undefined>(undefined);
@@ -110,6 +130,25 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   );
   const { labels, clampedIndex, displayedLabel, mediaProfile } = derived;
   const resumeFrom = batchResumeLabel(settings, labels.length);
+  settingsNow.current = settings;
+
+  // A failure goes once its cause is mended; a new address or port is untested.
+  const { printerIp, printerPort } = settings;
+  useEffect(() => setReach("untested"), [printerIp, printerPort]);
+  useEffect(() => {
+    const then = failedWith.current;
+    if (!then || !isFailure(status)) return;
+    if (
+      failureMended(status, then, {
+        settings,
+        displayed: displayedLabel,
+        batchCount: labels.length,
+      })
+    ) {
+      failedWith.current = null;
+      setShownStatus("Ready");
+    }
+  }, [settings, displayedLabel, labels.length, status]);
 
   const { markEdited, saveState } = useSettingsPersistence({
     invoke,
@@ -210,8 +249,8 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
             <span class="eyebrow">Label workspace</span>
             <h1>{section}</h1>
           </div>
-          <div class="connection-pill">
-            <span class="pulse" />
+          <div class="connection-pill" title={REACH_TITLES[reach]}>
+            <span class={`pulse ${reach}`} />
             {printerAddress(settings)}
           </div>
         </header>
@@ -288,9 +327,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
             update={update}
           />
         </main>
-        <footer class="status-bar" title={status}>
-          {status}
-        </footer>
+        <StatusBar status={status} />
       </div>
       {dialog}
     </div>
