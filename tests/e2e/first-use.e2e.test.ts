@@ -6,6 +6,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { startLindra, type RunningLindra } from "./rig/lindra";
 import { workspacePage, type WorkspacePage } from "./rig/page";
+import { startStandin, standinAvailable } from "./rig/standin";
 import { waitUntil } from "./rig/wait";
 import {
   clickInWindow,
@@ -152,4 +153,47 @@ describe.runIf(hasDesktopTools)("a new user's first edits", () => {
     );
     expect(selected).toBe("1");
   });
+
+  it.runIf(standinAvailable())(
+    "a batch of 60 asks first; Esc and Cancel print nothing, Print prints all",
+    async () => {
+      const printer = await startStandin("accept");
+      try {
+        await page.usePrinter(printer.port);
+        const rows = (prefix: string) =>
+          Array.from({ length: 60 }, (_, i) => `${prefix}${i + 1}`).join("\n");
+        await page.click("Batch");
+        await page.fill("Top text rows", rows("Bin "));
+        await page.fill("Bottom text rows", rows(""));
+        const dialog = () =>
+          lindra.session.execute<string | null>(
+            "return document.querySelector('dialog[open]')?.textContent ?? null",
+          );
+        await clickButton("Print All Loaded");
+        await expect.poll(dialog).toContain("This prints 60 labels: about 1.9 m of 62 mm tape.");
+        await xdotool("key", "Escape");
+        await expect.poll(dialog).toBeNull();
+        await clickButton("Print All Loaded");
+        await expect.poll(dialog).not.toBeNull();
+        await clickButton("Cancel");
+        await expect.poll(dialog).toBeNull();
+        await new Promise((r) => setTimeout(r, 500));
+        expect(printer.closed()).toHaveLength(0);
+        await clickButton("Print All Loaded");
+        await expect.poll(dialog).not.toBeNull();
+        await clickElement(
+          `return [...document.querySelectorAll("dialog[open] button")].find((b) => b.textContent === "Print 60 Labels");`,
+        );
+        await waitUntil(
+          "batch",
+          page.status,
+          (s) => s === "Batch complete: sent 60 labels.",
+          60000,
+        );
+        expect(printer.closed()).toHaveLength(60);
+      } finally {
+        await printer.stop();
+      }
+    },
+  );
 });

@@ -115,6 +115,7 @@ describe("Print All Loaded", () => {
     await mountWorkspace(bridge);
     await showSection("Batch");
     await setValue(control<HTMLTextAreaElement>("Top text rows"), "a\nb\nc");
+    await setValue(control<HTMLTextAreaElement>("Bottom text rows"), "1\n2\n3");
     await click("Print All Loaded");
     await vi.waitFor(() =>
       expect(statusText()).toBe(
@@ -144,6 +145,7 @@ describe("Print All Loaded", () => {
     await mountWorkspace(bridge);
     await showSection("Batch");
     await setValue(control<HTMLTextAreaElement>("Top text rows"), "a\nb\nc");
+    await setValue(control<HTMLTextAreaElement>("Bottom text rows"), "1\n2\n3");
     expect(() => button("Cancel Batch")).toThrow(); // only while a batch prints
     await click("Print All Loaded");
     await click("Cancel Batch");

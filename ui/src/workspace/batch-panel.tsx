@@ -4,6 +4,7 @@ import { BatchFill } from "./batch-fill/batch-fill";
 import { useRowsFileDrop } from "./batch-fill/drop-target";
 import type { BatchFillProps } from "./batch-fill/fill-state";
 import { capRows, cappedRowsMessage } from "./batch-fill/row-cap";
+import { unequalRows, unequalRowsText } from "./batch-check";
 import { SectionTitle } from "./section-title";
 
 interface BatchPanelProps {
@@ -70,6 +71,7 @@ export function BatchPanel({
     onRowEdited?.();
   });
   const shown = count > 0 ? clampedIndex + 1 : 0;
+  const unequal = unequalRows(settings);
   const fillProps: BatchFillProps = {
     ...fill,
     setRows: (batchTopRows, batchBottomRows) => {
@@ -117,6 +119,11 @@ export function BatchPanel({
       {capped && (
         <p class="batch-fill-message" role="status">
           {capped}
+        </p>
+      )}
+      {unequal && (
+        <p class="batch-unequal" role="status">
+          {unequalRowsText(unequal)}
         </p>
       )}
       <div class="batch-actions">

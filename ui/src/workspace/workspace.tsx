@@ -1,5 +1,5 @@
 // The whole page: sidebar, top bar, editor panel with the action row, preview column, status bar.
-import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { invokeCommand } from "../bridge";
 import {
   batchLabels,
@@ -21,6 +21,7 @@ import {
   type Invoke,
 } from "./actions";
 import { ActionRow } from "./action-row";
+import { batchQuestion } from "./batch-check";
 import { BatchOverride } from "./batch-override";
 import { BatchPanel, type RowToEdit } from "./batch-panel";
 import { useConfirm } from "./confirm-dialog";
@@ -135,7 +136,8 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   // A failure goes once its cause is mended; a new address or port is untested.
   const { printerIp, printerPort } = settings;
   useEffect(() => setReach("untested"), [printerIp, printerPort]);
-  useEffect(() => {
+  // Before paint, so the mended failure never shows beside the edit that mended it.
+  useLayoutEffect(() => {
     const then = failedWith.current;
     if (!then || !isFailure(status)) return;
     if (
@@ -203,7 +205,12 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
     if (busyRef.current) return;
     void action();
   };
-  const printBatch = (from?: number) =>
+  const printBatch = async (from?: number) => {
+    if (busyRef.current) return;
+    // A roll's worth of labels, or row areas that do not match, start only once confirmed.
+    const question =
+      labels.length > 0 ? batchQuestion(settings, labels.length - (from ?? 1) + 1) : undefined;
+    if (question && !(await ask(question))) return;
     run(async () => {
       const control: BatchControl = { cancelled: false, current: 0 };
       const rows: [unknown, unknown] = [settings.batchTopRows, settings.batchBottomRows];
@@ -221,6 +228,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
           : current,
       );
     });
+  };
   const clearBatch = async () => {
     const yes = await ask({
       title: "Clear the batch?",
@@ -299,7 +307,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
                   clampedIndex={clampedIndex}
                   resumeFrom={resumeFrom}
                   busy={busy}
-                  onResume={() => printBatch(resumeFrom)}
+                  onResume={() => void printBatch(resumeFrom)}
                   update={update}
                   setBatchIndex={setBatchIndex}
                   fill={{ fill: batchFill, setFill: setBatchFill }}
@@ -314,7 +322,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
               batchCancellable={batchCancellable}
               onTest={() => run(() => testConnection(context, settings))}
               onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
-              onPrintAll={() => printBatch()}
+              onPrintAll={() => void printBatch()}
               onCancelBatch={cancelBatch}
             />
           </div>
