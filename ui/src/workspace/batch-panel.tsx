@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { textOf, type LabelSettings } from "../settings";
-import { BatchFill } from "./batch-fill/batch-fill";
+import { applyRows, BatchFill, FillMessage } from "./batch-fill/batch-fill";
 import { useRowsFileDrop } from "./batch-fill/drop-target";
 import type { BatchFillProps } from "./batch-fill/fill-state";
 import { capRows, cappedRowsMessage } from "./batch-fill/row-cap";
@@ -17,7 +17,7 @@ interface BatchPanelProps {
   onResume: () => void;
   update: (fields: Partial<LabelSettings>) => void;
   setBatchIndex: (index: number) => void;
-  fill: Omit<BatchFillProps, "setRows">;
+  fill: Omit<BatchFillProps, "setRows" | "rows">;
   /** A row to put the cursor on once the panel shows, asked for by a text section. */
   editRow?: RowToEdit;
   onRowEdited?: () => void;
@@ -74,8 +74,9 @@ export function BatchPanel({
   const unequal = unequalRows(settings);
   const fillProps: BatchFillProps = {
     ...fill,
+    rows: [settings.batchTopRows, settings.batchBottomRows],
     setRows: (batchTopRows, batchBottomRows) => {
-      update({ batchTopRows, batchBottomRows });
+      update({ batchTopRows, batchBottomRows } as Partial<LabelSettings>);
       setBatchIndex(0);
     },
   };
@@ -89,6 +90,20 @@ export function BatchPanel({
       setCapped(cut ? cappedRowsMessage(caption, cut.total) : null);
       update({ [key]: cut ? cut.text : area.value });
     };
+  // Two spreadsheet columns pasted into either area fill both, as a rows file does.
+  const onPaste = (event: ClipboardEvent) => {
+    const pasted = event.clipboardData?.getData("text/plain") ?? "";
+    if (!pasted.includes("\t")) return;
+    event.preventDefault();
+    void import("./batch-fill/rows-file").then(({ rowsFromText }) =>
+      applyRows(
+        fillProps,
+        rowsFromText(pasted, { name: "The pasted text", tabSeparated: true, skipHeader: false }),
+        "paste",
+        " from the pasted columns",
+      ),
+    );
+  };
   return (
     <section
       class={drop.over ? "form-section batch-section drop-over" : "form-section batch-section"}
@@ -103,6 +118,7 @@ export function BatchPanel({
           <span>Top text rows</span>
           <textarea
             ref={areas.batchTopRows}
+            onPaste={onPaste}
             value={textOf(settings.batchTopRows)}
             onInput={rowsInput("batchTopRows", "Top text rows")}
           />
@@ -111,6 +127,7 @@ export function BatchPanel({
           <span>Bottom text rows</span>
           <textarea
             ref={areas.batchBottomRows}
+            onPaste={onPaste}
             value={textOf(settings.batchBottomRows)}
             onInput={rowsInput("batchBottomRows", "Bottom text rows")}
           />
@@ -121,6 +138,7 @@ export function BatchPanel({
           {capped}
         </p>
       )}
+      <FillMessage {...fillProps} tool="paste" />
       {unequal && (
         <p class="batch-unequal" role="status">
           {unequalRowsText(unequal)}

@@ -7,6 +7,7 @@ import {
   control,
   mountWorkspace,
   RecordingBridge,
+  savedAfterEdit,
   setValue,
   settle,
   showSection,
@@ -87,5 +88,69 @@ describe("row areas of different lengths", () => {
     await vi.waitFor(() => expect(statusText()).toBe("Batch complete: sent 5 labels."));
     await setValue(control<HTMLTextAreaElement>("Top text rows"), rows(5, "t"));
     expect(document.querySelector(".batch-unequal")).toBeNull();
+  });
+});
+
+const area = (caption: string) => control<HTMLTextAreaElement>(caption);
+const fillMessage = () => text(".batch-fill-message");
+
+describe("filling both row areas", () => {
+  test("two spreadsheet columns pasted into one area fill both", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    await showSection("Batch");
+    const paste = (target: HTMLElement, pasted: string) => {
+      const clipboardData = new DataTransfer();
+      clipboardData.setData("text/plain", pasted);
+      const event = new ClipboardEvent("paste", { clipboardData, bubbles: true, cancelable: true });
+      target.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    expect(paste(area("Bottom text rows"), "Bin 1\t001\r\nBin 2\t002\r\nBin 3\t003\r\n")).toBe(
+      true,
+    );
+    await vi.waitFor(() => expect(area("Top text rows").value).toBe("Bin 1\nBin 2\nBin 3"));
+    expect(area("Bottom text rows").value).toBe("001\n002\n003");
+    expect(fillMessage()).toMatch(/^Filled 3 rows from the pasted columns\./);
+    expect((await savedAfterEdit(bridge)).batchBottomRows).toBe("001\n002\n003");
+    // One column pastes as it always did.
+    expect(paste(area("Top text rows"), "just text")).toBe(false);
+  });
+
+  test("ticking First row is a header after a file is loaded applies to that file", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    const input = document.querySelector<HTMLInputElement>(".batch-fill input[type=file]")!;
+    const transfer = new DataTransfer();
+    transfer.items.add(new File(["Name,Code\nBolt,1\nNut,2\n"], "parts.csv"));
+    input.files = transfer.files;
+    input.dispatchEvent(new Event("change", { bubbles: true }));
+    await vi.waitFor(() => expect(area("Top text rows").value).toBe("Name\nBolt\nNut"));
+    await userEvent.click(control("First row is a header"));
+    await vi.waitFor(() => expect(area("Top text rows").value).toBe("Bolt\nNut"));
+    expect(area("Bottom text rows").value).toBe("1\n2");
+    expect(fillMessage()).toMatch(/^Filled 2 rows from parts\.csv\./);
+    await userEvent.click(control("First row is a header"));
+    await vi.waitFor(() => expect(area("Top text rows").value).toBe("Name\nBolt\nNut"));
+    // Once the rows are edited, the choice is for the next file only.
+    await setValue(area("Top text rows"), "Own");
+    await userEvent.click(control("First row is a header"));
+    await settle(10);
+    expect(area("Top text rows").value).toBe("Own");
+  });
+
+  test("Fill Rows over rows can be undone once, while its rows are still there", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Batch");
+    const before = [area("Top text rows").value, area("Bottom text rows").value];
+    await click("Fill Rows");
+    expect(area("Top text rows").value).toBe(rows(10, "Bin "));
+    await click("Undo");
+    expect([area("Top text rows").value, area("Bottom text rows").value]).toEqual(before);
+    expect(fillMessage()).toBe("The rows from before are back.");
+    expect(document.querySelector(".batch-fill-undo")).toBeNull();
+    await click("Fill Rows");
+    await setValue(area("Top text rows"), "edited");
+    expect(document.querySelector(".batch-fill-undo")).toBeNull();
   });
 });
