@@ -197,3 +197,75 @@ describe.runIf(hasDesktopTools)("a new user's first edits", () => {
     },
   );
 });
+
+describe.runIf(hasDesktopTools && standinAvailable())("keyboard shortcuts", () => {
+  beforeEach(async () => {
+    lindra = await startLindra();
+    manager = await startWindowManager(lindra.display, lindra.dirs.home);
+    page = workspacePage(lindra.session);
+    await expect.poll(page.status).toBe("Ready");
+    await waitUntil("first save", saved, (t) => t.endsWith("\n"));
+    [window] = await windowsTitled(lindra.display, "Lindra");
+  });
+
+  afterEach(async () => {
+    await manager?.stop();
+    manager = undefined;
+    await lindra?.stop();
+  });
+
+  it("Ctrl+P prints the label on display, Ctrl+Shift+P the batch; the buttons name them", async () => {
+    const printer = await startStandin("accept");
+    try {
+      await page.usePrinter(printer.port);
+      await clickControl("Printer IP");
+      await xdotool("key", "--clearmodifiers", "ctrl+p");
+      await waitUntil("printed", page.status, (s) => s.startsWith("Print data sent to "));
+      await waitUntil("one label", printer.closed, (c) => c.length === 1);
+      await xdotool("key", "--clearmodifiers", "ctrl+shift+p");
+      await waitUntil("batch", page.status, (s) => s === "Batch complete: sent 2 labels.");
+      await waitUntil("three labels", printer.closed, (c) => c.length === 3);
+      const hints = await lindra.session.execute<string[]>(
+        `return [...document.querySelectorAll(".action-row button")].map((b) => b.title);`,
+      );
+      expect(hints).toEqual(["", "Print Displayed (Ctrl+P)", "Print All Loaded (Ctrl+Shift+P)"]);
+    } finally {
+      await printer.stop();
+    }
+  });
+
+  it("Esc stops a running batch after the label in flight", async () => {
+    const printer = await startStandin("slow-reader=20000");
+    try {
+      await page.usePrinter(printer.port);
+      await page.click("Batch");
+      await page.fill("Top text rows", "a\nb\nc\nd\ne");
+      await page.fill("Bottom text rows", "1\n2\n3\n4\n5");
+      await clickButton("Print All Loaded");
+      await waitUntil("printing", page.status, (s) => s === "Printing 1 of 5...");
+      await xdotool("key", "Escape");
+      await waitUntil(
+        "cancelled",
+        page.status,
+        (s) => s === "Batch cancelled after 1 of 5 labels.",
+        30000,
+      );
+      expect(printer.closed()).toHaveLength(1);
+    } finally {
+      await printer.stop();
+    }
+  });
+
+  it.each(["ctrl+q", "ctrl+w"])(
+    "%s closes the window as its close button does, keeping every key typed before it",
+    async (keys) => {
+      await clickControl("Printer IP");
+      const typed = `10.1.2.3-${keys}-abcdefghijklmnopqrstuvwxyz0123456789`;
+      await xdotool("key", "--clearmodifiers", "ctrl+a");
+      await xdotool("type", "--delay", "1", typed);
+      await xdotool("key", "--clearmodifiers", keys);
+      expect(await lindra.exitStatus(30000)).toBe(0);
+      expect(saved()).toMatch(new RegExp(`^printerIp=${typed.replace(/[.+]/g, "\\$&")}$`, "m"));
+    },
+  );
+});

@@ -7,6 +7,7 @@ import {
   proportionsChange,
 } from "../render/print-band";
 import { numberOr, type LabelSettings, type MediaProfile } from "../settings";
+import { previewDescription } from "./preview-description";
 import { tooLargeText } from "./print-limits";
 import { QrWarning } from "./qr-check/qr-warning";
 
@@ -78,7 +79,12 @@ export function PreviewColumn(props: PreviewColumnProps) {
           // The box takes the printed label's proportions: what is seen is what prints.
           style={{ "--print-ratio": String(printed.width / printed.height) }}
         >
-          <canvas ref={canvasRef} class={fits ? "label-canvas" : "label-canvas not-drawn"} />
+          <canvas
+            ref={canvasRef}
+            class={fits ? "label-canvas" : "label-canvas not-drawn"}
+            role="img"
+            aria-label={previewDescription(displayedLabel)}
+          />
           {!fits && (
             <p class="preview-too-large" role="alert">
               {tooLargeText(displayedLabel)}

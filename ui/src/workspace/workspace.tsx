@@ -38,6 +38,7 @@ import { deriveWorkspace, updateConfig, updateNested, type NestedKey } from "./s
 import { TextPanel } from "./text-panel";
 import { useSettingsPersistence } from "./use-settings-persistence";
 import { explainStatus } from "./failure-words";
+import { useShortcuts } from "./shortcuts";
 import { StatusBar } from "./status-bar";
 import { failureMended, isFailure, reachAfter, type Reach } from "./status-kind";
 import "./workspace.css";
@@ -247,6 +248,14 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
     batchRun.current.control.cancelled = true;
     setBatchCancellable(false);
   };
+
+  useShortcuts({
+    printDisplayed: () => run(() => printDisplayed(context, displayedLabel)),
+    printAll: () => {
+      if (labels.length > 0) void printBatch();
+    },
+    cancelBatch,
+  });
 
   return (
     <div class="app-shell">
