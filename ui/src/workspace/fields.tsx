@@ -10,12 +10,17 @@ interface FieldProps {
   children: ComponentChildren;
   /** A short remark under the control, such as why a typed value is not used. */
   note?: string;
+  /** Takes the whole row of a form grid, for values too long for half of it. */
+  wide?: boolean;
 }
 
 /** A caption above its control. */
-export function Field({ label, children, note }: FieldProps) {
+export function Field({ label, children, note, wide }: FieldProps) {
+  const kind = ["field", note !== undefined && "has-note", wide && "wide"]
+    .filter(Boolean)
+    .join(" ");
   return (
-    <label class={note === undefined ? "field" : "field has-note"}>
+    <label class={kind}>
       <span>{label}</span>
       {children}
       {note !== undefined && (
@@ -188,17 +193,18 @@ interface SelectFieldProps<T extends string | number> {
   value: unknown;
   options: readonly { value: T; label: string }[];
   onSelect: (value: T) => void;
+  wide?: boolean;
 }
 
 /** A list; a stored value that is not offered shows the first entry and stays stored. */
 export function SelectField<T extends string | number>(props: SelectFieldProps<T>) {
-  const { label, value, options, onSelect } = props;
+  const { label, value, options, onSelect, wide } = props;
   const index = Math.max(
     0,
     options.findIndex((option) => option.value === value),
   );
   return (
-    <Field label={label}>
+    <Field label={label} wide={wide}>
       <select
         value={String(index)}
         onChange={(event) => onSelect(options[Number(event.currentTarget.value)].value)}

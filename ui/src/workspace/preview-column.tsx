@@ -26,9 +26,9 @@ function inches(value: unknown): string {
   return Number.isFinite(n) ? n.toFixed(2) : String(value);
 }
 
-function StatCard({ caption, value }: { caption: string; value: string }) {
+function StatCard({ caption, value, wraps }: { caption: string; value: string; wraps?: boolean }) {
   return (
-    <div class="stat-card">
+    <div class={wraps ? "stat-card wraps" : "stat-card"}>
       <span class="stat-caption">{caption}</span>
       <strong class="stat-value" title={value}>
         {value}
@@ -55,7 +55,7 @@ export function PreviewColumn(props: PreviewColumnProps) {
   return (
     <div class="preview-column">
       <div class="stats-row">
-        <StatCard caption="Media" value={mediaProfile ? mediaProfile.label : "Unknown"} />
+        <StatCard caption="Media" value={mediaProfile ? mediaProfile.label : "Unknown"} wraps />
         <StatCard
           caption="Canvas"
           value={`${inches(settings.designWidthInches)} x ${inches(settings.designHeightInches)} in`}

@@ -60,6 +60,7 @@ export function PrinterPanel({ settings, mediaProfile, update }: PrinterPanelPro
           label="Media"
           value={settings.media}
           options={MEDIA_OPTIONS}
+          wide
           onSelect={(media) => update({ media })}
         />
         <NumberField

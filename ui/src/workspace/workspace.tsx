@@ -325,15 +325,6 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
                 />
               )}
             </div>
-            <ActionRow
-              busy={busy}
-              batchEmpty={labels.length === 0}
-              batchCancellable={batchCancellable}
-              onTest={() => run(() => testConnection(context, settings))}
-              onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
-              onPrintAll={() => void printBatch()}
-              onCancelBatch={cancelBatch}
-            />
           </div>
           <PreviewColumn
             settings={settings}
@@ -342,6 +333,15 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
             count={labels.length}
             clampedIndex={clampedIndex}
             update={update}
+          />
+          <ActionRow
+            busy={busy}
+            batchEmpty={labels.length === 0}
+            batchCancellable={batchCancellable}
+            onTest={() => run(() => testConnection(context, settings))}
+            onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
+            onPrintAll={() => void printBatch()}
+            onCancelBatch={cancelBatch}
           />
         </main>
         <StatusBar status={status} />
