@@ -88,8 +88,8 @@ print::PrintRequest readArguments(const std::string& text) {
 // What the bridge does for print_label, minus sending.
 print::RasterJob hostSide(const std::string& text) {
   const print::PrintRequest request = readArguments(text);
-  if (print::checkPrintRequest(request)) std::abort();
   const print::MediaGeometry geometry = print::selectMediaGeometry(request.config);
+  if (print::checkPrintRequest(request, geometry)) std::abort();
   return print::buildRasterJob(request, geometry);
 }
 
@@ -148,8 +148,8 @@ void BM_BuildRasterJobLongestLabel(benchmark::State& state) {
   for (std::size_t i = 0; i < request.imageData.size(); i += 4 * 7) {
     request.imageData[i] = request.imageData[i + 1] = request.imageData[i + 2] = 0;
   }
-  if (print::checkPrintRequest(request)) std::abort();
   const print::MediaGeometry geometry = print::selectMediaGeometry(request.config);
+  if (print::checkPrintRequest(request, geometry)) std::abort();
   for (auto _ : state) {
     print::RasterJob job = print::buildRasterJob(request, geometry);
     benchmark::DoNotOptimize(job.data());

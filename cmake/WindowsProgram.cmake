@@ -17,16 +17,28 @@ configure_file(${CMAKE_SOURCE_DIR}/host/platform/win32/lindra.exe.manifest.in ${
 set_source_files_properties(${RESOURCE_DIR}/lindra.rc PROPERTIES OBJECT_DEPENDS
                             "${RESOURCE_DIR}/lindra.ico;${RESOURCE_DIR}/lindra.exe.manifest")
 
-# The platform pieces that need no web view (the running-copy check, DPI, the
-# runtime's presence and version) and, with the SDK, the WebView2 pieces: in
-# libraries of their own, so that the Windows host tests reach them too.
+# The platform layer by folder, as the GTK backend is built from platform/gtk/:
+# platform/win32/ needs Windows alone (the running-copy check, DPI, COM, the
+# runtime's presence and version), platform/win32/webview2/ the WebView2 SDK
+# as well (the scheme, the navigation guard, the web view and the window
+# around it), and platform/win32/without_webview2/ is the backend of a build
+# without the SDK. Each is a library of its own, so that the Windows host
+# tests reach it too.
 set(WIN32_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32)
-add_library(lindra_win32_platform STATIC ${WIN32_DIR}/com_apartment.cpp ${WIN32_DIR}/dpi.cpp
-            ${WIN32_DIR}/instance_claim.cpp ${WIN32_DIR}/runtime_version.cpp ${WIN32_DIR}/webview2_runtime.cpp)
+function(lindra_sources_in folder out)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX ${TEST_SOURCE_REGEX})
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+lindra_sources_in(${WIN32_DIR} WIN32_PLATFORM_SOURCES)
+add_library(lindra_win32_platform STATIC ${WIN32_PLATFORM_SOURCES})
 target_link_libraries(lindra_win32_platform PUBLIC lindra_core user32 gdi32 ole32 PRIVATE lindra_warnings)
+lindra_sources_in(${WIN32_DIR}/without_webview2 WITHOUT_WEBVIEW2_SOURCES)
+add_library(lindra_without_webview2 STATIC ${WITHOUT_WEBVIEW2_SOURCES})
+target_link_libraries(lindra_without_webview2 PUBLIC lindra_win32_platform PRIVATE lindra_warnings)
 if(LINDRA_WEBVIEW2_FOUND)
-  add_library(lindra_webview2 STATIC ${WIN32_DIR}/scheme_options.cpp ${WIN32_DIR}/scheme_server.cpp
-              ${WIN32_DIR}/web_view.cpp)
+  lindra_sources_in(${WIN32_DIR}/webview2 WEBVIEW2_SOURCES)
+  add_library(lindra_webview2 STATIC ${WEBVIEW2_SOURCES})
   target_include_directories(lindra_webview2 SYSTEM PUBLIC ${LINDRA_WEBVIEW2_INCLUDE})
   target_link_libraries(lindra_webview2 PUBLIC lindra_win32_platform shlwapi PRIVATE lindra_warnings)
 endif()
@@ -34,13 +46,12 @@ endif()
 # A program built without the SDK starts, checks for its running copy and the
 # runtime, and says what it lacks; built in every Windows build so that it
 # keeps compiling.
-add_executable(lindra-without-webview2 WIN32 main.cpp ${WIN32_DIR}/win32_platform_missing.cpp
-               ${RESOURCE_DIR}/lindra.rc)
-target_link_libraries(lindra-without-webview2 PRIVATE lindra_win32_platform lindra_warnings)
+add_executable(lindra-without-webview2 WIN32 main.cpp ${RESOURCE_DIR}/lindra.rc)
+target_link_libraries(lindra-without-webview2 PRIVATE lindra_without_webview2 lindra_warnings)
 set_target_properties(lindra-without-webview2 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/without-webview2)
 
 if(LINDRA_WEBVIEW2_FOUND)
-  add_executable(lindra WIN32 main.cpp ${WIN32_DIR}/win32_platform.cpp ${RESOURCE_DIR}/lindra.rc)
+  add_executable(lindra WIN32 main.cpp ${RESOURCE_DIR}/lindra.rc)
   target_link_libraries(lindra PRIVATE lindra_webview2 lindra_warnings)
   add_custom_command(TARGET lindra POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LINDRA_WEBVIEW2_LOADER} ${CMAKE_BINARY_DIR}/WebView2Loader.dll
@@ -49,16 +60,15 @@ if(LINDRA_WEBVIEW2_FOUND)
   # a real runtime (README, "Windows"); the product itself takes no options.
   option(LINDRA_SELF_CHECK "Also build lindra-self-check.exe" OFF)
   if(LINDRA_SELF_CHECK)
-    add_executable(lindra-self-check WIN32 ${CMAKE_CURRENT_SOURCE_DIR}/self_check/self_check_main.cpp
-                   ${CMAKE_CURRENT_SOURCE_DIR}/self_check/self_check_page.cpp ${WIN32_DIR}/win32_platform.cpp
-                   ${RESOURCE_DIR}/lindra.rc)
+    file(GLOB SELF_CHECK_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/self_check/*.cpp)
+    add_executable(lindra-self-check WIN32 ${SELF_CHECK_SOURCES} ${RESOURCE_DIR}/lindra.rc)
     target_include_directories(lindra-self-check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/self_check)
     target_link_libraries(lindra-self-check PRIVATE lindra_webview2 lindra_warnings shell32 ws2_32)
     set_target_properties(lindra-self-check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
 else()
-  add_executable(lindra WIN32 main.cpp ${WIN32_DIR}/win32_platform_missing.cpp ${RESOURCE_DIR}/lindra.rc)
-  target_link_libraries(lindra PRIVATE lindra_win32_platform lindra_warnings)
+  add_executable(lindra WIN32 main.cpp ${RESOURCE_DIR}/lindra.rc)
+  target_link_libraries(lindra PRIVATE lindra_without_webview2 lindra_warnings)
 endif()
 
 include(${CMAKE_SOURCE_DIR}/cmake/WindowsPackage.cmake)
@@ -99,7 +109,7 @@ if(BUILD_TESTING AND LINDRA_WEBVIEW2_FOUND)
   # Its vtables are filled with functions of the objects' own types.
   target_compile_options(webview2_standin PRIVATE -Wall -Wextra -Werror -Wno-cast-function-type)
   target_link_libraries(webview2_standin PRIVATE ole32 shlwapi ws2_32 user32)
-  foreach(mode run oldest close-early too-old)
+  foreach(mode run oldest hangs-at-close close-early too-old)
     add_test(NAME lindra_webview2_standin_${mode}
       COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/webview2-standin-test.sh ${mode} $<TARGET_FILE:lindra>
               $<TARGET_FILE:webview2_standin> ${LINDRA_STANDIN_TOOL})

@@ -4,16 +4,15 @@ import { renderLabel } from "../../ui/src/render";
 import { drawQrSymbol } from "../../ui/src/render/qr-symbol";
 import { drawSingleLine, drawTopBlock } from "../../ui/src/render/text-draw";
 import { encodeQrCode } from "../../ui/src/render/qr";
+import { printsDot } from "../../ui/src/printer/printed-dots";
 import { QR_PAINTINGS } from "./qr-painting";
 
-/** The host's printed-dot rule (alpha ≥ 8 and 299R + 587G + 114B ≤ 179999) over a raster. */
+/** The host's printed-dot rule over a raster. */
 function printedDots(ctx: CanvasRenderingContext2D): Uint8Array {
   const { data } = ctx.getImageData(0, 0, ctx.canvas.width, ctx.canvas.height);
   const dots = new Uint8Array(data.length / 4);
   for (let i = 0; i < dots.length; i++) {
-    const j = i * 4;
-    dots[i] =
-      data[j + 3] >= 8 && 299 * data[j] + 587 * data[j + 1] + 114 * data[j + 2] <= 179999 ? 1 : 0;
+    dots[i] = printsDot(data, i * 4) ? 1 : 0;
   }
   return dots;
 }

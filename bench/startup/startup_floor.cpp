@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "platform/graphics_mode.h"
-#include "platform/gtk/gtk_graphics.h"
+#include "platform/gtk/graphics.h"
 
 namespace {
 

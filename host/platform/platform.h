@@ -20,7 +20,9 @@
 namespace lindra::platform {
 
 // What the document is asked to finish before its window closes (its pending
-// settings save): the body of an async function, run in the document.
+// settings save): the body of an async function, run in the document. The
+// page first takes in the keys still on their way to it: it goes on once none
+// has come for a moment.
 inline constexpr std::string_view kBeforeCloseScript =
     "if (typeof window.lindraBeforeClose === 'function') await window.lindraBeforeClose();";
 // The same, where the host has already waited until the page took in every key
@@ -28,8 +30,14 @@ inline constexpr std::string_view kBeforeCloseScript =
 inline constexpr std::string_view kBeforeCloseKeysTakenScript =
     "if (typeof window.lindraBeforeClose === 'function') await window.lindraBeforeClose({ keysTaken: true "
     "});";
-// A broken document cannot keep the window open for longer than this.
+// A broken document cannot keep the window open for longer than this: from
+// the close, or from the last key the page was seen taking in.
 inline constexpr std::chrono::milliseconds kBeforeCloseLimit{1500};
+// Asked of the page: how many key presses it has received since its document
+// began (the bridge script counts them); -1 from a page without the bridge.
+inline constexpr std::string_view kKeysTakenScript =
+    "typeof hostBridge === 'object' && typeof hostBridge.keysTaken === 'function' ? "
+    "hostBridge.keysTaken() : -1";
 
 struct Icon {
   int width = 0;
@@ -98,8 +106,9 @@ class Platform {
   // Creates a window with its web view and loads the start page.
   virtual std::optional<std::string> openWindow(const WindowSpec& window) = 0;
   // Runs the event loop until the last window has closed. Before a window
-  // closes at the user's request, the document's kBeforeCloseScript runs and
-  // is waited for, at most kBeforeCloseLimit.
+  // closes at the user's request, the page takes in every key typed before the
+  // close and finishes its save (kBeforeCloseScript), and is waited for; a page
+  // that takes in no key for kBeforeCloseLimit cannot keep the window open.
   virtual void run() = 0;
 };
 

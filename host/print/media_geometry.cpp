@@ -2,23 +2,38 @@
 
 #include <cmath>
 #include <limits>
-#include <string_view>
 
 namespace lindra::print {
 
 namespace {
 
-struct MediaRow {
-  std::string_view id;
-  MediaGeometry geometry;
-};
+// A row of the printer model that the raster conversion could not print is
+// refused here, when the host is built.
+constexpr bool rowFitsTheHead(const model::MediaRow& row) {
+  if (row.printWidthDots == 0 || row.leftOffsetDots + row.printWidthDots > kHeadDots) {
+    return false;
+  }
+  if (row.continuous) {
+    return row.labelLengthMm == 0 && row.rasterLines == 0 && row.imageLines == 0 && row.firstImageLine == 0;
+  }
+  return row.imageLines > 0 && row.firstImageLine + row.imageLines <= row.rasterLines;
+}
 
-// Die-cut rows are complete; continuous rows get their line counts from the
-// design height.
-constexpr MediaRow kContinuous50{"CONTINUOUS_50", {50, 0, true, false, 554, 12, 0, 0, 0}};
-constexpr MediaRow kDieCut52x29{"DIE_CUT_52_29", {52, 29, false, false, 578, 142, 341, 271, 35}};
-constexpr MediaRow kDieCut54x29{"DIE_CUT_54_29", {54, 29, false, false, 602, 59, 341, 271, 35}};
-constexpr MediaGeometry kContinuous62Red{62, 0, true, true, 696, 12, 0, 0, 0};
+constexpr bool everyRowFitsTheHead() {
+  for (const model::MediaRow& row : model::kMediaRows) {
+    if (!rowFitsTheHead(row)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(everyRowFitsTheHead(), "a media row of printer-model.json lies outside the head or its lines");
+static_assert(model::kUnknownMediaRow < model::kMediaRows.size());
+
+MediaGeometry geometryOf(const model::MediaRow& row) {
+  return {row.tapeWidthMm,    row.labelLengthMm, row.continuous, row.twoColour,     row.printWidthDots,
+          row.leftOffsetDots, row.rasterLines,   row.imageLines, row.firstImageLine};
+}
 
 }  // namespace
 
@@ -35,13 +50,14 @@ std::uint64_t continuousLineCount(std::uint32_t dpi, double designHeightInches) 
 }
 
 MediaGeometry selectMediaGeometry(const LabelConfig& config) {
-  MediaGeometry geometry = kContinuous62Red;
-  for (const MediaRow* row : {&kContinuous50, &kDieCut52x29, &kDieCut54x29}) {
-    if (config.media == row->id) {
-      geometry = row->geometry;
+  MediaGeometry geometry = geometryOf(model::kMediaRows[model::kUnknownMediaRow]);
+  for (const model::MediaRow& row : model::kMediaRows) {
+    if (config.media == row.id) {
+      geometry = geometryOf(row);
       break;
     }
   }
+  // Continuous rows get their line counts from the design height.
   if (geometry.continuous) {
     geometry.rasterLines = continuousLineCount(config.dpi, config.designHeightInches);
     geometry.imageLines = geometry.rasterLines;

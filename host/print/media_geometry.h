@@ -1,13 +1,15 @@
 #pragma once
-// The media table: tape width, media kind, band on the 720-dot head and the
-// raster lines sent for one label.
+// The media geometry: tape width, media kind, band on the 720-dot head and the
+// raster lines sent for one label, selected from the media rows of the printer
+// model (ui/src/printer/printer-model.json, generated as print/printer_model.h).
 #include <cstdint>
 
 #include "print/print_request.h"
+#include "print/printer_model.h"
 
 namespace lindra::print {
 
-inline constexpr std::uint32_t kHeadDots = 720;
+inline constexpr std::uint32_t kHeadDots = model::kHeadDots;
 inline constexpr std::uint32_t kLineBytes = kHeadDots / 8;
 
 struct MediaGeometry {
@@ -27,7 +29,8 @@ struct MediaGeometry {
 // them instead of casting an out-of-range double.
 std::uint64_t continuousLineCount(std::uint32_t dpi, double designHeightInches);
 
-// Never fails: an unknown media id selects 62 mm continuous black and red tape.
+// Never fails: an id that names no media row selects the model's unknownMedia
+// row (62 mm continuous black and red tape).
 MediaGeometry selectMediaGeometry(const LabelConfig& config);
 
 }  // namespace lindra::print

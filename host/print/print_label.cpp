@@ -10,10 +10,10 @@
 namespace lindra::print {
 
 std::variant<PrintResult, std::string> printLabel(const PrintRequest& request, system::Network& network) {
-  if (auto message = checkPrintRequest(request)) {
+  const MediaGeometry geometry = selectMediaGeometry(request.config);
+  if (auto message = checkPrintRequest(request, geometry)) {
     return *std::move(message);
   }
-  const MediaGeometry geometry = selectMediaGeometry(request.config);
   // The whole stream exists before any connection is attempted.
   const RasterJob job = buildRasterJob(request, geometry);
   return sendToPrinter(network, printerHost(request.config.printerIp), request.config.printerPort, job);

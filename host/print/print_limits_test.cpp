@@ -1,44 +1,25 @@
 // The page refuses, before drawing, every label the host would refuse: both
-// sides must hold the same limits.
+// sides take the limits from the printer model, ui/src/printer/printer-model.json.
 #include "print/print_limits.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
-#include <iterator>
-#include <regex>
-#include <string>
+#include <nlohmann/json.hpp>
 
 namespace lindra::print {
 namespace {
 
-// The integer an exported constant of the page's print limits is set to
-// (products such as "64 * 1024 * 1024" are multiplied out).
-std::uint64_t pageConstant(const std::string& source, const std::string& name) {
-  const std::regex declaration("export const " + name + " = ([0-9 *_]+);");
-  std::smatch match;
-  if (!std::regex_search(source, match, declaration)) {
-    ADD_FAILURE() << name << " not found in the page's print limits";
-    return 0;
-  }
-  std::uint64_t value = 1;
-  const std::string expression = match[1];
-  const std::regex factor("[0-9_]+");
-  for (std::sregex_iterator it(expression.begin(), expression.end(), factor), end; it != end; ++it) {
-    std::string digits = it->str();
-    std::erase(digits, '_');
-    value *= std::stoull(digits);
-  }
-  return value;
-}
-
-TEST(PrintLimits, ThePageRefusesWhatTheHostRefuses) {
-  const std::string path = std::string(LINDRA_SOURCE_DIR) + "/ui/src/workspace/print-limits.ts";
-  std::ifstream in(path);
-  ASSERT_TRUE(in) << "cannot read " << path;
-  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(pageConstant(source, "MAX_PRINT_IMAGE_BYTES"), kMaxImageBytes);
-  EXPECT_EQ(pageConstant(source, "MAX_CONTINUOUS_LINES"), kMaxContinuousLines);
+TEST(PrintLimits, AreTheModelFilesAndMeanWhatTheySay) {
+  std::ifstream in(LINDRA_PRINTER_MODEL_JSON);
+  ASSERT_TRUE(in) << "cannot read " << LINDRA_PRINTER_MODEL_JSON;
+  const nlohmann::json limits = nlohmann::json::parse(in).at("limits");
+  EXPECT_EQ(kMaxImageBytes, limits.at("maxImageBytes").get<std::uint64_t>());
+  EXPECT_EQ(kMaxContinuousLines, limits.at("maxContinuousLines").get<std::uint64_t>());
+  // 64 MiB of RGBA; 1 m of tape at 300 dots per inch.
+  EXPECT_EQ(kMaxImageBytes, std::uint64_t{64} * 1024 * 1024);
+  EXPECT_EQ(kMaxContinuousLines, static_cast<std::uint64_t>(std::lround(1000.0 / 25.4 * 300)));
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <limits>
 
-#include "print/media_geometry.h"
 #include "print/print_limits.h"
 
 namespace lindra::print {
 
-std::optional<std::string> checkPrintRequest(const PrintRequest& request) {
+std::optional<std::string> checkPrintRequest(const PrintRequest& request, const MediaGeometry& geometry) {
   const std::uint64_t width = request.width;
   const std::uint64_t height = request.height;
   if (width == 0 || height == 0) {
@@ -28,7 +27,6 @@ std::optional<std::string> checkPrintRequest(const PrintRequest& request) {
     return "The label preview image has " + std::to_string(expected) + " bytes, more than the " +
            std::to_string(kMaxImageBytes) + " a label may have.";
   }
-  const MediaGeometry geometry = selectMediaGeometry(request.config);
   if (geometry.continuous && geometry.rasterLines > kMaxContinuousLines) {
     const std::string lines = geometry.rasterLines == kMax ? "more than " + std::to_string(kMax)
                                                            : std::to_string(geometry.rasterLines);

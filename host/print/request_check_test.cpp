@@ -45,7 +45,7 @@ TEST(PrintRequestCheck, RefusesEmptyMismatchedAndOversizedImages) {
     request.width = c.width;
     request.height = c.height;
     request.imageData.assign(c.bytes, 255);
-    EXPECT_EQ(checkPrintRequest(request), c.message) << c.name;
+    EXPECT_EQ(checkPrintRequest(request, selectMediaGeometry(request.config)), c.message) << c.name;
   }
 }
 
@@ -68,7 +68,7 @@ TEST(PrintRequestCheck, RefusesContinuousLabelsLongerThanOneMetre) {
   for (const auto& c : cases) {
     LabelConfig config = testing::defaultConfig(c.media);
     config.designHeightInches = c.inches;
-    EXPECT_EQ(checkPrintRequest(testing::whiteRequest(config, 2, 2)), c.message)
+    EXPECT_EQ(checkPrintRequest(testing::whiteRequest(config, 2, 2), selectMediaGeometry(config)), c.message)
         << c.media << " " << c.inches;
   }
 }

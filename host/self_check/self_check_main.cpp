@@ -23,7 +23,7 @@
 
 #include "app.h"
 #include "platform/win32/com_handler.h"
-#include "platform/win32/web_text.h"
+#include "platform/win32/webview2/web_text.h"
 #include "platform/win32/webview2_runtime.h"
 #include "platform/win32/win32_platform.h"
 #include "self_check_page.h"
@@ -63,6 +63,30 @@ SOCKET listenOnLoopback(int& port) {
   ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
   port = ntohs(address.sin_port);
   return socket;
+}
+
+// Types `text` as the user would, into whatever has the keyboard focus.
+void typeKeys(const std::string& text) {
+  std::vector<INPUT> keys;
+  for (char c : text) {
+    for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT key{};
+      key.type = INPUT_KEYBOARD;
+      key.ki.wScan = static_cast<WORD>(static_cast<unsigned char>(c));
+      key.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      keys.push_back(key);
+    }
+  }
+  ::SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+// The value of `key` in a settings file's text, as written (plain letters need no unescaping).
+std::string settingsValue(const fs::path& file, const std::string& key) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return "";
 }
 
 // A port on loopback that nobody listens on.
@@ -170,6 +194,10 @@ int runOnce(const fs::path& folder, int run) {
           view->Navigate(L"https://example.com/");  // must be cancelled
           (*found)["closeStartedAt"] = now();
           std::ofstream(folder / ("run-" + std::to_string(run) + ".json")) << found->dump(2);
+          // A burst of keys into Top Text, and the window closed at once: the page is still
+          // taking the keys in when the close comes.
+          ::SetForegroundWindow(window);
+          typeKeys(keysTypedAtClose(run));
           ::PostMessageW(window, WM_CLOSE, 0, 0);
           return S_OK;
         });
@@ -217,6 +245,9 @@ json runChild(const fs::path& folder, int run) {
   if (result.is_discarded()) result = json{{"error", "the run wrote no findings"}};
   result["ended"] = ended;
   result["exitStatus"] = status;
+  const std::string typed = keysTypedAtClose(run);
+  const std::string saved = settingsValue(folder / L"config.properties", "topText.text");
+  result["keysAtClose"] = json{{"typed", typed.size()}, {"saved", saved}, {"same", saved == typed}};
   if (result.contains("closeStartedAt")) {
     result["closeMs"] = milliseconds(result["closeStartedAt"].get<std::int64_t>(), endedAt);
     result.erase("closeStartedAt");

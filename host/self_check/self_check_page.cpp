@@ -41,6 +41,17 @@ std::string pageScript(int closedPort, int printerPort, int run) {
   report.storageBefore = localStorage.getItem("lindra-self-check");
   localStorage.setItem("lindra-self-check", "run-" + RUN);
   report.documentHasFocus = document.hasFocus();
+  // Top Text's text, selected, for the keys the self-check types just before it closes the window.
+  const nav = [...document.querySelectorAll(".side-nav .nav-item")].find((item) => item.textContent.trim() === "Top Text");
+  if (nav) nav.click();
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  const field = [...document.querySelectorAll(".field")].find((f) => f.querySelector("span")?.textContent === "Text");
+  const control = field ? field.querySelector("input, textarea") : null;
+  if (control) {
+    control.focus();
+    control.select();
+  }
+  report.topTextFocused = control !== null && document.activeElement === control;
   window.chrome.webview.postMessage(JSON.stringify(report));
 })();)JS";
   const auto put = [&script](const std::string& mark, int value) {
@@ -50,6 +61,12 @@ std::string pageScript(int closedPort, int printerPort, int run) {
   put("@PRINTER@", printerPort);
   put("@RUN@", run);
   return script;
+}
+
+std::string keysTypedAtClose(int run) {
+  std::string text = "keys-at-close-" + std::to_string(run) + "-";
+  while (text.size() < 160) text += "abcdefghijklmnopqrstuvwxyz0123456789";
+  return text.substr(0, 160);
 }
 
 }  // namespace lindra::self_check

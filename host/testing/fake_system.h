@@ -52,14 +52,17 @@ class FakeFiles final : public system::Files {
     files_[path.lexically_normal()] = std::string(contents);
     return std::nullopt;
   }
+  // Every file can be linked here: a link is a copy that stays beside it.
   std::variant<std::filesystem::path, std::string> keepBackup(const std::filesystem::path& path) override {
-    for (int n = 1; n <= system::kBackupNameCount; ++n) {
-      const std::filesystem::path backup = system::backupName(path.lexically_normal(), n);
-      if (holdsEntry(backup)) continue;
+    system::KeepSteps steps;
+    steps.link = [this, &path](const std::filesystem::path& backup) {
+      if (holdsEntry(backup)) return system::KeepTry{system::KeepTry::Outcome::nameTaken, {}};
       files_[backup] = files_[path.lexically_normal()];
-      return backup;
-    }
-    return std::string("File exists (os error 17)");
+      return system::KeepTry{system::KeepTry::Outcome::kept, {}};
+    };
+    steps.move = steps.link;
+    steps.allNamesTaken = "File exists (os error 17)";
+    return system::keepUnderBackupName(path.lexically_normal(), steps);
   }
 
   system::SettingsPlaces places_;

@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
-import { printBand } from "../../ui/src/render/print-band";
+import { printBand } from "../../ui/src/printer/print-band";
 import { lindraBinary, startLindra, type RunningLindra } from "./rig/lindra";
 import { workspacePage, type WorkspacePage } from "./rig/page";
 import { expectedPrintedRows, printedDots, scanDots } from "./rig/printed";

@@ -9,17 +9,20 @@
 # scheme's registration (allowed origins, filters), every answer of the four
 # commands over the call wire, the early settings load before the navigation
 # commits, the navigation guard, new windows, focus, moves, minimising, the
-# window's size, and closing with WM_CLOSE to exit status 0.
+# window's size, and closing with WM_CLOSE to exit status 0: the page, still
+# taking in keys typed before the close for longer than 1.5 s, saves before
+# the window goes, and a page that hangs at the close still lets it go.
 # What it cannot prove: no JavaScript runs (the stand-in plays the page's
 # requests itself), nothing is drawn, and local storage, DPI scaling on other
 # monitors and real keyboard input need a real runtime (see the self-check).
 #
 # Usage: webview2-standin-test.sh MODE lindra.exe WebView2Loader.dll PRINTER_STANDIN
-#   MODE: run         the whole page, then WM_CLOSE
-#         oldest      the whole page on the oldest runtime the program takes
-#                     (110.0.1587.40, without the newer interfaces)
-#         close-early the window is closed while the web view is created
-#         too-old     the runtime is older than the program needs
+#   MODE: run            the whole page, then WM_CLOSE
+#         oldest         the whole page on the oldest runtime the program takes
+#                        (110.0.1587.40, without the newer interfaces)
+#         hangs-at-close the whole page, then WM_CLOSE to a page that hangs
+#         close-early    the window is closed while the web view is created
+#         too-old        the runtime is older than the program needs
 set -uo pipefail
 MODE=$1
 EXE=$2
@@ -65,6 +68,7 @@ cp "$LOADER" "$work/app/WebView2Loader.dll"
 export LINDRA_WEBVIEW2_STANDIN_REPORT="Z:${work//\//\\}\\report.txt"
 [ "$MODE" = close-early ] && export LINDRA_WEBVIEW2_STANDIN_CLOSE_EARLY=1
 [ "$MODE" = oldest ] && export LINDRA_WEBVIEW2_STANDIN_VERSION=110.0.1587.40
+[ "$MODE" = hangs-at-close ] && export LINDRA_WEBVIEW2_STANDIN_PAGE_HANGS=1
 
 # Inside the printer stand-ins' run: lindra.exe, then what the printer got.
 cat >"$work/inner.sh" <<'INNER'
@@ -89,6 +93,13 @@ if [ "$MODE" != close-early ]; then
   grep -q '^ok the page.s play ended$' "$work/report.txt" || fail "the page's play did not finish"
   grep -q '^ok the controller was closed$' "$work/report.txt" || fail "the controller was not closed"
   [ "$(cat "$work/prints")" = 1 ] || fail "the printer stand-in did not receive one 56243-byte job"
+  if [ "$MODE" = hangs-at-close ]; then
+    grep -q '^ok the window goes although its page hangs' "$work/report.txt" ||
+      fail "the window did not go without its hung page"
+  else
+    grep -q '^ok the page took in every key typed before the close and its save arrived' "$work/report.txt" ||
+      fail "the window went before the page's save"
+  fi
 fi
 cat "$work/report.txt"
 echo "PASS"

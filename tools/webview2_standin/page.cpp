@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,77 @@ void expectAnswer(const std::string& what, const Fetched& answered, const std::s
   check(ok, what + (ok ? ""
                        : std::string(" (") + outcomeName(answered.outcome) + ", " +
                              std::to_string(answered.status) + ": " + shortened(answered.body) + ")"));
+}
+
+// The page at the close. Keys typed just before it are still on their way
+// (WebView2 hands them to the page without the program seeing them): the page
+// takes one in every kKeyIntervalMs, for longer than the program used to wait
+// for the page at all; then it saves and closes the window. A page that hangs
+// answers nothing and does nothing.
+constexpr int kKeysTypedAhead = 100;
+constexpr unsigned kKeyIntervalMs = 20;
+
+struct Closing {
+  bool hangs = std::getenv("LINDRA_WEBVIEW2_STANDIN_PAGE_HANGS") != nullptr;
+  bool asked = false;
+  DWORD askedAt = 0;
+  int keysTaken = 0;
+  bool saved = false;
+  HWND window = nullptr;
+  HHOOK watch = nullptr;
+  DWORD wentAt = 0;  // when the program began to take the window down
+} closing;
+
+// Wine waits for the window to be unmapped before it goes on destroying it
+// (up to 2 s without a window manager): the window goes when it is hidden.
+LRESULT CALLBACK watchWindow(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && message->hwnd == closing.window && closing.wentAt == 0 &&
+      message->message == WM_WINDOWPOSCHANGING &&
+      (reinterpret_cast<const WINDOWPOS*>(message->lParam)->flags & SWP_HIDEWINDOW) != 0) {
+    closing.wentAt = ::GetTickCount();
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void saveAndClose(View* view) {
+  Fetch request;
+  request.method = L"POST";
+  request.uri = L"lindra://app/.lindra-call";
+  request.origin = L"lindra://app";
+  request.contentType = L"application/x-lindra-call";
+  request.body = "\"save_config\"\n{\"contents\":\"topText.text=typed ahead\\n\"}";
+  fetch(view, std::move(request), [view](Fetched answered) {
+    expectAnswer("the page's save at the close is answered", answered, "1\"");
+    closing.saved = answered.outcome == Fetched::Outcome::answered && startsWith(answered.body, "1");
+    if (!view->closed) windowCloseRequested(view, [] {});
+    release(view);
+  });
+}
+
+void takeKeyIn(View* view) {
+  if (view->closed) return release(view);
+  if (closing.keysTaken == kKeysTypedAhead) {
+    // No key has come for a moment: the page saves.
+    return postAfter(150, [view] { view->closed ? release(view) : saveAndClose(view); });
+  }
+  ++closing.keysTaken;
+  postAfter(kKeyIntervalMs, [view] { takeKeyIn(view); });
+}
+
+void startClosing(View* view) {
+  if (closing.asked) return;
+  closing.asked = true;
+  closing.askedAt = ::GetTickCount();
+  closing.window = view->parent;
+  closing.watch = ::SetWindowsHookExW(WH_CALLWNDPROC, &watchWindow, nullptr, ::GetCurrentThreadId());
+  report("ok the document is asked to take in its keys and finish its save before the window closes");
+  if (closing.hangs) {
+    report("ok the page hangs at the close");
+    return;
+  }
+  addRef(view);
+  post([view] { takeKeyIn(view); });
 }
 
 void addSteps(Play& play) {
@@ -365,14 +437,36 @@ void playPage(View* view, std::wstring uri) {
   post([play] { play->run(); });
 }
 
-void scriptRun(View* view, const std::wstring& script) {
-  // The closing script asks the document to finish its save, then calls
-  // window.close(), which the runtime turns into WindowCloseRequested.
+std::optional<std::wstring> scriptRun(View* view, const std::wstring& script) {
   const std::string text = narrow(script);
+  // The closing script asks the document to take in its keys and finish its
+  // save, then calls window.close(), which the runtime turns into
+  // WindowCloseRequested.
   if (text.find("lindraBeforeClose") != std::string::npos &&
       text.find("window.close()") != std::string::npos) {
-    report("ok the document is asked to finish its save before the window closes");
-    windowCloseRequested(view, [] {});
+    startClosing(view);
+    return L"{}";  // an async function gives a promise, which reaches the program as {}
+  }
+  if (text.find("hostBridge.keysTaken()") != std::string::npos) {
+    if (closing.hangs && closing.asked) return std::nullopt;
+    return std::to_wstring(closing.keysTaken);
+  }
+  return L"null";
+}
+
+void pageClosing(View*) {
+  if (!closing.asked) return;  // closed before its page could be asked
+  if (closing.watch != nullptr) ::UnhookWindowsHookEx(closing.watch);
+  closing.watch = nullptr;
+  const DWORD waited = (closing.wentAt != 0 ? closing.wentAt : ::GetTickCount()) - closing.askedAt;
+  const std::string after = " (" + std::to_string(waited) + " ms after the close)";
+  if (closing.hangs) {
+    check(waited < 3000, "the window goes although its page hangs" + after);
+  } else {
+    check(closing.saved && closing.keysTaken == kKeysTypedAhead,
+          "the page took in every key typed before the close and its save arrived before the window "
+          "went" +
+              after);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,11 +19,22 @@ std::vector<SchemeRule> rules;
 bool closeDuringStartup = false;
 
 constexpr UINT kTaskMessage = WM_APP + 0x3F0;
+std::map<UINT_PTR, std::function<void()>> timedTasks;
+UINT_PTR lastTimer = 0;
 
 LRESULT CALLBACK posterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kTaskMessage) {
     std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lParam));
     (*task)();
+    return 0;
+  }
+  if (message == WM_TIMER) {
+    ::KillTimer(window, wParam);
+    const auto found = timedTasks.find(wParam);
+    if (found == timedTasks.end()) return 0;
+    const std::function<void()> task = std::move(found->second);
+    timedTasks.erase(found);
+    task();
     return 0;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
@@ -64,6 +76,10 @@ std::wstring environmentText(const char* name, const wchar_t* fallback) {
 
 std::wstring runtimeVersion() { return environmentText("LINDRA_WEBVIEW2_STANDIN_VERSION", L"131.0.2903.40"); }
 
+// The stand-in's own version comparison, on purpose not the program's
+// compareRuntimeVersions: the stand-in plays the runtime and shares no code
+// with the program it checks, so that a fault in the program's reading of
+// versions is not copied into the judge of it.
 int compareVersions(const std::wstring& a, const std::wstring& b) {
   const auto numbers = [](const std::wstring& text) {
     std::vector<unsigned long> parts(4, 0);
@@ -440,11 +456,13 @@ HRESULT STDMETHODCALLTYPE viewExecuteScript(View* self, LPCWSTR script,
   if (handler != nullptr) addRef(handler);
   addRef(self);
   post([self, handler, text] {
-    if (handler != nullptr) {
-      handler->lpVtbl->Invoke(handler, S_OK, L"null");
+    const std::optional<std::wstring> result = self->closed ? L"null" : scriptRun(self, text);
+    if (handler != nullptr && !result) {
+      self->unansweredScripts.push_back(unknown(handler));  // released when the controller closes
+    } else if (handler != nullptr) {
+      handler->lpVtbl->Invoke(handler, S_OK, result->c_str());
       release(handler);
     }
-    if (!self->closed) scriptRun(self, text);
     release(self);
   });
   return S_OK;
@@ -509,8 +527,9 @@ std::vector<IID> viewInterfaces() {
 }
 
 void releaseHandlers(View* view) {
-  for (auto* list : {&view->navigationStarting, &view->frameNavigationStarting, &view->resourceRequested,
-                     &view->newWindow, &view->closeRequested, &view->processFailed}) {
+  for (auto* list :
+       {&view->navigationStarting, &view->frameNavigationStarting, &view->resourceRequested, &view->newWindow,
+        &view->closeRequested, &view->processFailed, &view->unansweredScripts}) {
     for (IUnknown* handler : *list) release(handler);
     list->clear();
   }
@@ -555,6 +574,7 @@ HRESULT STDMETHODCALLTYPE controllerClose(Controller* self) {
   self->closed = true;
   self->view->closed = true;
   report("ok the controller was closed");
+  pageClosing(self->view);
   releaseHandlers(self->view);
   return S_OK;
 }
@@ -684,6 +704,12 @@ std::string readAll(IStream* stream) {
 void post(std::function<void()> task) {
   ::PostMessageW(poster, kTaskMessage, 0,
                  reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+}
+
+void postAfter(unsigned milliseconds, std::function<void()> task) {
+  const UINT_PTR timer = ++lastTimer;
+  timedTasks[timer] = std::move(task);
+  ::SetTimer(poster, timer, milliseconds, nullptr);
 }
 
 const std::vector<SchemeRule>& schemeRules() { return rules; }

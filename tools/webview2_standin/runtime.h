@@ -14,6 +14,8 @@ namespace standin {
 // Runs `task` later from the message loop of the environment's thread, never
 // inside the call that asks for it.
 void post(std::function<void()> task);
+// The same, `milliseconds` from now at the earliest.
+void postAfter(unsigned milliseconds, std::function<void()> task);
 
 struct SchemeRule {
   std::wstring name;
@@ -54,7 +56,8 @@ struct View : Object {
   std::vector<Filter> filters;
   std::vector<IUnknown*> navigationStarting, frameNavigationStarting, resourceRequested, newWindow,
       closeRequested,
-      processFailed;  // the program's handlers, held until the controller closes
+      processFailed,      // the program's handlers, held until the controller closes
+      unansweredScripts;  // ExecuteScript completions a hung page never gives, held as well
   std::vector<std::wstring> executedScripts;
   bool closed = false;
   int reloads = 0;
@@ -89,8 +92,11 @@ void processFailed(View* view, COREWEBVIEW2_PROCESS_FAILED_KIND kind, std::funct
 
 // The page's part: starts once the program navigates (page.cpp).
 void playPage(View* view, std::wstring uri);
-// The program ran a script; the page plays its effect (page.cpp).
-void scriptRun(View* view, const std::wstring& script);
+// The program ran a script; the page plays its effect (page.cpp) and gives
+// its result as JSON text, or nothing when the page does not answer.
+std::optional<std::wstring> scriptRun(View* view, const std::wstring& script);
+// The controller closes: the window is going (page.cpp).
+void pageClosing(View* view);
 
 const std::vector<SchemeRule>& schemeRules();
 

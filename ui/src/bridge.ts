@@ -25,10 +25,11 @@ export function invokeCommand<T = unknown>(
 }
 
 // Keys typed just before the close may still be on their way to the page when the host asks it
-// to finish. A host that has waited for them itself says so (`keysTaken`); otherwise the page waits
-// until no key or input event has come for a moment.
+// to finish. A host that has waited for them itself says so (`keysTaken`); otherwise the page takes
+// in what is still coming, however long that lasts, until no key or input event has come for a
+// moment. The host bounds the wait: it watches the keys the page takes in (`hostBridge.keysTaken`)
+// and lets the window go once none has come for a while.
 const INPUT_QUIET_MS = 150;
-const INPUT_WAIT_LIMIT_MS = 1000;
 let lastInputAt = -Infinity;
 let watchingInput = false;
 
@@ -40,11 +41,9 @@ function watchInput() {
 }
 
 async function inputSettled() {
-  const start = performance.now();
   for (;;) {
-    const now = performance.now();
-    const quietFor = now - lastInputAt;
-    if (quietFor >= INPUT_QUIET_MS || now - start >= INPUT_WAIT_LIMIT_MS) return;
+    const quietFor = performance.now() - lastInputAt;
+    if (quietFor >= INPUT_QUIET_MS) return;
     await new Promise((resolve) => setTimeout(resolve, INPUT_QUIET_MS - quietFor));
   }
 }

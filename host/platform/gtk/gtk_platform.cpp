@@ -11,13 +11,14 @@
 #include <string>
 #include <utility>
 
-#include "platform/gtk/gtk_file_drop.h"
-#include "platform/gtk/gtk_graphics.h"
-#include "platform/gtk/gtk_key_order.h"
-#include "platform/gtk/gtk_policy.h"
-#include "platform/gtk/gtk_scheme.h"
+#include "platform/gtk/file_drop.h"
+#include "platform/gtk/gobject_ref.h"
+#include "platform/gtk/graphics.h"
+#include "platform/gtk/key_order.h"
+#include "platform/gtk/navigation_guard.h"
+#include "platform/gtk/scheme_server.h"
 #include "platform/origin.h"
-#include "platform/posix/instance_lock.h"
+#include "platform/posix/instance_claim.h"
 #include "product.h"
 
 namespace lindra::platform {
@@ -56,8 +57,6 @@ class GtkPlatform final : public Platform {
  public:
   ~GtkPlatform() override {
     if (wakeWatch_ != 0) g_source_remove(wakeWatch_);
-    if (content_ != nullptr) g_object_unref(content_);
-    if (context_ != nullptr) g_object_unref(context_);
   }
 
   InstanceClaim claimInstance(const std::filesystem::path& settingsFile) override {
@@ -95,23 +94,24 @@ class GtkPlatform final : public Platform {
     fixFontRendering();
 
     // Fixed directories keep the web view's local storage from run to run.
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+    const auto manager = GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", dataDirectory(services_.identifier, "webview").c_str(), "base-cache-directory",
-        dataDirectory(services_.identifier, "webview-cache").c_str(), nullptr);
-    context_ = webkit_web_context_new_with_website_data_manager(manager);
-    g_object_unref(manager);
+        dataDirectory(services_.identifier, "webview-cache").c_str(), nullptr));
+    context_ =
+        GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
 
-    registerAppScheme(context_, &services_);
+    registerAppScheme(context_.get(), &services_);
     if (services_.automation) {
-      webkit_web_context_set_automation_allowed(context_, TRUE);
-      g_signal_connect(context_, "automation-started", G_CALLBACK(&GtkPlatform::onAutomationStarted), this);
+      webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+      g_signal_connect(context_.get(), "automation-started", G_CALLBACK(&GtkPlatform::onAutomationStarted),
+                       this);
     }
 
-    content_ = webkit_user_content_manager_new();
+    content_ = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     WebKitUserScript* script = webkit_user_script_new(
         std::string(services_.bridgeScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, script);
+    webkit_user_content_manager_add_script(content_.get(), script);
     webkit_user_script_unref(script);
     return std::nullopt;
   }
@@ -122,19 +122,18 @@ class GtkPlatform final : public Platform {
     gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
     if (!spec.icon.rgba.empty()) {
-      GdkPixbuf* icon =
+      const auto icon = GObjectRef<GdkPixbuf>::adopt(
           gdk_pixbuf_new_from_data(spec.icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, spec.icon.width,
-                                   spec.icon.height, spec.icon.width * 4, nullptr, nullptr);
-      gtk_window_set_icon(GTK_WINDOW(window), icon);
-      g_object_unref(icon);
+                                   spec.icon.height, spec.icon.width * 4, nullptr, nullptr));
+      gtk_window_set_icon(GTK_WINDOW(window), icon.get());
     }
 
-    WebKitSettings* settings = webkit_settings_new();
-    applyGraphicsMode(settings, graphics_);
-    GtkWidget* view = GTK_WIDGET(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_, "settings", settings,
-        "is-controlled-by-automation", services_.automation ? TRUE : FALSE, nullptr));
-    g_object_unref(settings);
+    const auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+    applyGraphicsMode(settings.get(), graphics_);
+    GtkWidget* view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                                content_.get(), "settings", settings.get(), "is-controlled-by-automation",
+                                services_.automation ? TRUE : FALSE, nullptr));
     if (view == nullptr) {
       gtk_widget_destroy(window);
       return std::string("the web view could not be created");
@@ -172,20 +171,20 @@ class GtkPlatform final : public Platform {
     if (self->closing_ != nullptr) return TRUE;  // already on its way
     if (self->view_ == nullptr) return FALSE;
     self->closing_ = window;
-    self->closeCancel_ = g_cancellable_new();
+    self->closeCancel_ = GObjectRef<GCancellable>::adopt(g_cancellable_new());
     self->closeTimer_ =
         g_timeout_add(static_cast<guint>(kBeforeCloseLimit.count()), &GtkPlatform::onBeforeCloseTimeUp, self);
     const std::string script(kBeforeCloseKeysTakenScript);
     webkit_web_view_call_async_javascript_function(self->view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                                   self->closeCancel_, &GtkPlatform::onBeforeCloseDone, self);
+                                                   self->closeCancel_.get(), &GtkPlatform::onBeforeCloseDone,
+                                                   self);
     return TRUE;
   }
 
   static void onBeforeCloseDone(GObject* view, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
-    JSCValue* value =
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (value != nullptr) g_object_unref(value);
+    GObjectRef<JSCValue>::adopt(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
     const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     if (error != nullptr) g_error_free(error);
     // A cancelled call means the time ran out and the window is already gone.
@@ -209,8 +208,8 @@ class GtkPlatform final : public Platform {
     closing_ = nullptr;
     if (closeTimer_ != 0) g_source_remove(closeTimer_);
     closeTimer_ = 0;
-    if (closeCancel_ != nullptr) g_cancellable_cancel(closeCancel_);
-    g_clear_object(&closeCancel_);
+    if (closeCancel_) g_cancellable_cancel(closeCancel_.get());
+    closeCancel_.reset();
     return window;
   }
 
@@ -262,8 +261,8 @@ class GtkPlatform final : public Platform {
 
   Services services_;
   GraphicsMode graphics_ = GraphicsMode::Gpu;
-  WebKitWebContext* context_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
+  GObjectRef<WebKitWebContext> context_;
+  GObjectRef<WebKitUserContentManager> content_;
   WebKitWebView* view_ = nullptr;
   GtkWidget* window_ = nullptr;
   int openWindows_ = 0;
@@ -271,7 +270,7 @@ class GtkPlatform final : public Platform {
   std::unique_ptr<posix::InstanceLock> instance_;
   guint wakeWatch_ = 0;
   GtkWidget* closing_ = nullptr;  // the window waiting for its document before it closes
-  GCancellable* closeCancel_ = nullptr;
+  GObjectRef<GCancellable> closeCancel_;
   guint closeTimer_ = 0;
 };
 

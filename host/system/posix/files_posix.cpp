@@ -178,23 +178,24 @@ class PosixFiles final : public Files {
     const fs::path target = throughLink(path);
     struct stat original {};
     const bool known = ::stat(target.c_str(), &original) == 0;
-    for (int n = 1; n <= kBackupNameCount; ++n) {
-      const fs::path backup = backupName(target, n);
-      // Kept already (by a save that then failed): not kept twice.
+    const auto outcome = [](int result) {
+      if (result == 0) return KeepTry{KeepTry::Outcome::kept, {}};
+      if (errno == EEXIST) return KeepTry{KeepTry::Outcome::nameTaken, {}};
+      return KeepTry{KeepTry::Outcome::failed, osError(errno)};
+    };
+    KeepSteps steps;
+    // Kept already (by a save that then failed): not kept twice.
+    steps.keptAlready = [&](const fs::path& backup) {
       struct stat existing {};
-      if (known && ::stat(backup.c_str(), &existing) == 0 && existing.st_dev == original.st_dev &&
-          existing.st_ino == original.st_ino) {
-        return backup;
-      }
-      // A second link keeps the file in place until the new text replaces it;
-      // where links are not allowed, the file itself moves (never over another).
-      if (::link(target.c_str(), backup.c_str()) == 0) return backup;
-      if (errno == EEXIST) continue;
-      if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0)
-        return backup;
-      if (errno != EEXIST) return osError(errno);
-    }
-    return osError(EEXIST);
+      return known && ::stat(backup.c_str(), &existing) == 0 && existing.st_dev == original.st_dev &&
+             existing.st_ino == original.st_ino;
+    };
+    steps.link = [&](const fs::path& backup) { return outcome(::link(target.c_str(), backup.c_str())); };
+    steps.move = [&](const fs::path& backup) {
+      return outcome(::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE));
+    };
+    steps.allNamesTaken = osError(EEXIST);
+    return keepUnderBackupName(target, steps);
   }
 };
 

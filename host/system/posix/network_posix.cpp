@@ -12,7 +12,9 @@
 #include <linux/sockios.h>  // SIOCOUTQ
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -39,6 +41,20 @@ StreamFailure streamFailure(int code) {
   return {StreamFailure::Kind::Other, osError(code)};
 }
 
+// Waits until the socket is ready for `events`, at most `limit` in all (a
+// signal that interrupts the wait does not start it again): poll's answer,
+// 1 ready, 0 time up, -1 failed with errno.
+int waitFor(int fd, short events, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  pollfd waiting{fd, events, 0};
+  for (;;) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int ready = ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    if (ready >= 0 || errno != EINTR) return ready;
+  }
+}
+
 class PosixConnection final : public Connection {
  public:
   explicit PosixConnection(int fd) : fd_(fd) {}
@@ -48,11 +64,7 @@ class PosixConnection final : public Connection {
 
   std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes,
                                                     std::chrono::milliseconds wait) override {
-    pollfd room{fd_, POLLOUT, 0};
-    int ready = 0;
-    do {
-      ready = ::poll(&room, 1, static_cast<int>(wait.count()));
-    } while (ready < 0 && errno == EINTR);
+    const int ready = waitFor(fd_, POLLOUT, wait);
     if (ready < 0) return streamFailure(errno);
     if (ready == 0) return std::size_t{0};
     for (;;) {
@@ -86,11 +98,7 @@ class PosixConnection final : public Connection {
   }
 
   std::variant<PeerEvent, StreamFailure> waitForPeer(std::chrono::milliseconds limit) override {
-    pollfd waiting{fd_, POLLIN, 0};
-    int ready = 0;
-    do {
-      ready = ::poll(&waiting, 1, static_cast<int>(limit.count()));
-    } while (ready < 0 && errno == EINTR);
+    const int ready = waitFor(fd_, POLLIN, limit);
     if (ready < 0) return streamFailure(errno);
     if (ready == 0) return PeerEvent::Nothing;
     std::uint8_t dropped[4096];
@@ -146,18 +154,9 @@ std::optional<std::string> connectWithin(int fd, const SocketAddress& target,
   }
   if (errno != EINPROGRESS) return osError(errno);
 
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  pollfd waiting{fd, POLLOUT, 0};
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return "connection timed out";
-    const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()) + 1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return osError(errno);
-    if (ready == 0) return "connection timed out";
-    break;
-  }
+  const int ready = waitFor(fd, POLLOUT, limit);
+  if (ready < 0) return osError(errno);
+  if (ready == 0) return "connection timed out";
   int error = 0;
   socklen_t length = sizeof error;
   if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return osError(errno);

@@ -178,15 +178,23 @@ class WindowsFiles final : public Files {
   // A second link to the file where the volume allows it, else the file
   // itself moved there; never over an existing name.
   std::variant<fs::path, std::string> keepBackup(const fs::path& path) override {
-    for (int n = 1; n <= kBackupNameCount; ++n) {
-      const fs::path backup = backupName(path, n);
-      if (attributesOf(backup)) continue;
-      if (::CreateHardLinkW(backup.c_str(), path.c_str(), nullptr)) return backup;
-      if (::MoveFileExW(path.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH)) return backup;
+    const auto outcome = [](BOOL done) {
+      if (done) return KeepTry{KeepTry::Outcome::kept, {}};
       const DWORD code = ::GetLastError();
-      if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) return osError(code);
-    }
-    return osError(ERROR_FILE_EXISTS);
+      if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+        return KeepTry{KeepTry::Outcome::nameTaken, {}};
+      return KeepTry{KeepTry::Outcome::failed, osError(code)};
+    };
+    KeepSteps steps;
+    steps.link = [&](const fs::path& backup) {
+      if (attributesOf(backup)) return KeepTry{KeepTry::Outcome::nameTaken, {}};
+      return outcome(::CreateHardLinkW(backup.c_str(), path.c_str(), nullptr));
+    };
+    steps.move = [&](const fs::path& backup) {
+      return outcome(::MoveFileExW(path.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH));
+    };
+    steps.allNamesTaken = osError(ERROR_FILE_EXISTS);
+    return keepUnderBackupName(path, steps);
   }
 };
 

@@ -40,6 +40,25 @@ StreamFailure streamFailure(int code) {
   return {StreamFailure::Kind::Other, text};
 }
 
+enum class Waiting { toWrite, toRead };
+
+// Waits until the socket can be written to (or has failed: Winsock reports a
+// failed connect in the exception set, not the write set) or has something to
+// read, at most `limit`: select's answer, 1 ready, 0 time up, SOCKET_ERROR
+// failed with WSAGetLastError.
+int waitFor(SOCKET socket, Waiting waiting, std::chrono::milliseconds limit) {
+  fd_set ready, failed;
+  FD_ZERO(&ready);
+  FD_ZERO(&failed);
+  FD_SET(socket, &ready);
+  FD_SET(socket, &failed);
+  timeval wait{};
+  wait.tv_sec = static_cast<long>(limit.count() / 1000);
+  wait.tv_usec = static_cast<long>((limit.count() % 1000) * 1000);
+  if (waiting == Waiting::toRead) return ::select(0, &ready, nullptr, nullptr, &wait);
+  return ::select(0, nullptr, &ready, &failed, &wait);
+}
+
 class WinsockConnection final : public Connection {
  public:
   explicit WinsockConnection(SOCKET socket) : socket_(socket) {}
@@ -51,15 +70,7 @@ class WinsockConnection final : public Connection {
   // fits and never waits longer than asked.
   std::variant<std::size_t, StreamFailure> sendSome(std::span<const std::uint8_t> bytes,
                                                     std::chrono::milliseconds wait) override {
-    fd_set room, failed;
-    FD_ZERO(&room);
-    FD_ZERO(&failed);
-    FD_SET(socket_, &room);
-    FD_SET(socket_, &failed);
-    timeval limit{};
-    limit.tv_sec = static_cast<long>(wait.count() / 1000);
-    limit.tv_usec = static_cast<long>((wait.count() % 1000) * 1000);
-    const int ready = ::select(0, nullptr, &room, &failed, &limit);
+    const int ready = waitFor(socket_, Waiting::toWrite, wait);
     if (ready == SOCKET_ERROR) return streamFailure(::WSAGetLastError());
     if (ready == 0) return std::size_t{0};
     const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
@@ -98,13 +109,7 @@ class WinsockConnection final : public Connection {
   }
 
   std::variant<PeerEvent, StreamFailure> waitForPeer(std::chrono::milliseconds limit) override {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(socket_, &readable);
-    timeval wait{};
-    wait.tv_sec = static_cast<long>(limit.count() / 1000);
-    wait.tv_usec = static_cast<long>((limit.count() % 1000) * 1000);
-    const int ready = ::select(0, &readable, nullptr, nullptr, &wait);
+    const int ready = waitFor(socket_, Waiting::toRead, limit);
     if (ready == SOCKET_ERROR) return streamFailure(::WSAGetLastError());
     if (ready == 0) return PeerEvent::Nothing;
     char dropped[4096];
@@ -161,18 +166,9 @@ std::optional<std::string> connectWithin(SOCKET socket, const SocketAddress& tar
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return "connection timed out";
-    // Winsock reports a failed connect in the exception set, not the write set.
-    fd_set writable, failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(socket, &writable);
-    FD_SET(socket, &failed);
-    timeval wait{};
-    wait.tv_sec = static_cast<long>(left.count() / 1000);
-    wait.tv_usec = static_cast<long>((left.count() % 1000) * 1000 + 1000);
-    const int ready = ::select(0, nullptr, &writable, &failed, &wait);
+    const int ready = waitFor(socket, Waiting::toWrite, left);
     if (ready == SOCKET_ERROR) {
       const int error = ::WSAGetLastError();
       if (error == WSAEINTR) continue;

@@ -3,6 +3,8 @@ import jsQR from "jsqr";
 import { describe, expect, it } from "vitest";
 import { defaultSettings, prepareLabel, type LabelSettings } from "../settings";
 import { renderLabel } from "./render-label";
+import { printBand } from "../printer/print-band";
+import { printsDot, sourceColumn } from "../printer/printed-dots";
 import { greyOf, scanWithZbar, type GreyImage } from "../testing/zbar";
 
 interface Pixels {
@@ -165,19 +167,16 @@ describe("frame", () => {
   });
 });
 
-/** The printer's dot rule: dark where the luma is at most 179.999 (the label is opaque grey). */
-const printsDot = (level: number) => 1000 * level <= 179999;
-
 /**
  * The dots a 62 mm tape prints from a 720-dot-wide label: band column j carries image column
  * j × 719 / 695, so the symbol is squeezed by 696/720 across, as on paper.
  */
 function printedBand(p: Pixels): GreyImage {
-  const width = 696;
+  const width = printBand("CONTINUOUS_62_BLACK_RED").printWidthDots;
   const grey = new Uint8Array(width * p.height);
   for (let y = 0; y < p.height; y++)
     for (let j = 0; j < width; j++)
-      grey[y * width + j] = printsDot(p.data[(y * p.width + Math.floor((j * 719) / 695)) * 4])
+      grey[y * width + j] = printsDot(p.data, (y * p.width + sourceColumn(j, p.width, width)) * 4)
         ? 0
         : 255;
   return { width, height: p.height, grey };

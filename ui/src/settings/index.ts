@@ -1,6 +1,5 @@
 export * from "./types";
 export * from "./field-value";
-export * from "./media";
 export * from "./defaults";
 export * from "./record";
 export * from "./batch";

@@ -1,36 +1,8 @@
 import { describe, expect, it } from "vitest";
-import {
-  MEDIA_PROFILES,
-  cloneSettings,
-  defaultSettings,
-  findMediaProfile,
-  normalizeSettings,
-  prepareLabel,
-} from "./index";
+import { findMediaProfile } from "../printer/media";
+import { cloneSettings, defaultSettings, normalizeSettings, prepareLabel } from "./index";
 import { sameValue } from "./safe-record";
 import type { LabelSettings } from "./types";
-
-describe("media table", () => {
-  it("holds the four rolls in order", () => {
-    expect(MEDIA_PROFILES.map((p) => [p.id, p.label, p.widthMm, p.lengthMm, p.continuous])).toEqual(
-      [
-        ["CONTINUOUS_62_BLACK_RED", "62 mm black/red continuous tape", 62, 0, true],
-        ["CONTINUOUS_50", "50 mm continuous tape", 50, 0, true],
-        ["DIE_CUT_52_29", "52 x 29 mm die-cut", 52, 29, false],
-        ["DIE_CUT_54_29", "54 x 29 mm die-cut", 54, 29, false],
-      ],
-    );
-  });
-
-  it.each([
-    ["DIE_CUT_54_29", "54 x 29 mm die-cut"],
-    ["die_cut_54_29", undefined],
-    ["CONTINUOUS_62", undefined],
-    ["", undefined],
-  ])("finds %j exactly", (id, label) => {
-    expect(findMediaProfile(id)?.label).toBe(label);
-  });
-});
 
 describe("defaultSettings", () => {
   it("gives independent records", () => {

@@ -59,16 +59,6 @@ export interface LabelSettings {
   [extra: string]: unknown;
 }
 
-/** One row of the interface's media table. */
-export interface MediaProfile {
-  readonly id: string;
-  readonly label: string;
-  readonly widthMm: number;
-  /** 0 for continuous tape. */
-  readonly lengthMm: number;
-  readonly continuous: boolean;
-}
-
 /** Names of the three sub-records that normalisation merges one level deep. */
 export const SUB_RECORD_KEYS = ["topText", "bottomText", "dividerLine"] as const;
 export type SubRecordKey = (typeof SUB_RECORD_KEYS)[number];

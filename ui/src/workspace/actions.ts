@@ -4,7 +4,7 @@ import { canvasHeightDots, canvasWidthDots, renderLabel } from "../render";
 import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
 import { afterNextPaint } from "./after-paint";
 import { errorText } from "../error-text";
-import { printFits, tooLargeText } from "./print-limits";
+import { printFits, tooLargeText } from "../printer/print-limits";
 import { withBatchPair } from "./state";
 
 export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;

@@ -1,6 +1,6 @@
 // What a batch is about to cost and whether its two row areas match: said before printing, so a
 // roll's worth of labels or misaligned columns never start with one click.
-import { printedSize } from "../render/print-band";
+import { printedSize } from "../printer/print-band";
 import { batchRows, type LabelSettings } from "../settings";
 import type { Question } from "./confirm-dialog";
 

@@ -5,10 +5,11 @@ import {
   printedNote,
   printedSize,
   proportionsChange,
-} from "../render/print-band";
-import { numberOr, type LabelSettings, type MediaProfile } from "../settings";
+} from "../printer/print-band";
+import type { MediaProfile } from "../printer/media";
+import { numberOr, type LabelSettings } from "../settings";
+import { tooLargeText } from "../printer/print-limits";
 import { previewDescription } from "./preview-description";
-import { tooLargeText } from "./print-limits";
 import { QrWarning } from "./qr-check/qr-warning";
 
 interface PreviewColumnProps {

@@ -1,4 +1,5 @@
-import { MEDIA_PROFILES, type LabelSettings, type MediaProfile } from "../settings";
+import { MEDIA_PROFILES, type MediaProfile } from "../printer/media";
+import type { LabelSettings } from "../settings";
 import { addressProblem } from "./address-rule";
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
 import { FEED_MARGIN_RULE, PORT_RULE, sizeRule } from "./number-rules";

@@ -1,15 +1,14 @@
 // The workspace's editing operations and the values derived from its state. Every edit makes a new
 // record; nothing here changes a record in place.
+import { findMediaProfile, type MediaProfile } from "../printer/media";
 import {
   batchLabels,
   clampBatchIndex,
   cloneSettings,
   type BatchLabel,
-  findMediaProfile,
   prepareLabel,
   type DividerLine,
   type LabelSettings,
-  type MediaProfile,
   type TextSpec,
 } from "../settings";
 

@@ -1,7 +1,7 @@
 // What a status text says about the program's state: whether it is a failure, what it tells of the
 // printer's reachability, and when a failure no longer holds because its cause was mended.
 import type { LabelSettings } from "../settings";
-import { printFits } from "./print-limits";
+import { printFits } from "../printer/print-limits";
 
 const FAILURE_STARTS = [
   "Connection failed: ",

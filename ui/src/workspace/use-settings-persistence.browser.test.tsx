@@ -272,6 +272,25 @@ describe("autosave", () => {
     expect(saves(bridge)).toHaveLength(2);
   });
 
+  test("closing while keys still arrive, for longer than a second, saves the last of them", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    await vi.waitFor(() => expect(saves(bridge)).toHaveLength(1));
+    const ip = control("Printer IP");
+    // A burst that the page takes in slower than it was typed: the host's close comes while keys
+    // typed before it still arrive, one every 100 ms, for another 1.5 s.
+    let closed: Promise<void> | undefined;
+    for (let n = 1; n <= 18; n += 1) {
+      ip.dispatchEvent(new KeyboardEvent("keydown", { key: "1", bubbles: true }));
+      await setValue(ip, `127.0.0.${n}`);
+      if (n === 3) closed = window.lindraBeforeClose!();
+      await sleep(100);
+    }
+    await closed;
+    expect(saves(bridge)).toHaveLength(2);
+    expect(lastSaved(bridge).printerIp).toBe("127.0.0.18");
+  });
+
   test("a stored batch index of 5 with two pairs shows the second pair and saves 1", async () => {
     const bridge = new RecordingBridge({ load_config: () => fileWith((s) => (s.batchIndex = 5)) });
     await mountWorkspace(bridge);

@@ -3,7 +3,8 @@
 // the check warns exactly when zbarimg cannot read the printed dots.
 import { describe, expect, test } from "vitest";
 import { renderLabel } from "../../render";
-import { printBand, printedSize } from "../../render/print-band";
+import { printBand, printedSize } from "../../printer/print-band";
+import { printsDot, sourceColumn, sourceRow } from "../../printer/printed-dots";
 import { defaultSettings, prepareLabel, type LabelSettings } from "../../settings";
 import { scanWithZbar, type GreyImage } from "../../testing/zbar";
 import { createQrChecker, qrWarningText } from "./qr-readability";
@@ -17,13 +18,9 @@ function printedImage(canvas: HTMLCanvasElement, label: LabelSettings): GreyImag
   const L = size.height;
   const grey = new Uint8Array(W * L).fill(255);
   for (let k = 0; k < L; k += 1) {
-    const row = h < 2 || L < 2 ? 0 : Math.min(Math.floor((k * (h - 1)) / (L - 1)), h - 1);
+    const row = sourceRow(k, h, L);
     for (let j = 0; j < W; j += 1) {
-      const column = w < 2 || W < 2 ? 0 : Math.floor((j * (w - 1)) / (W - 1));
-      const p = (row * w + column) * 4;
-      const dark =
-        rgba[p + 3] >= 8 && 299 * rgba[p] + 587 * rgba[p + 1] + 114 * rgba[p + 2] <= 179999;
-      if (dark) grey[k * W + j] = 0;
+      if (printsDot(rgba, (row * w + sourceColumn(j, w, W)) * 4)) grey[k * W + j] = 0;
     }
   }
   return { width: W, height: L, grey };

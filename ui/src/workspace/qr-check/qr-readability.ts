@@ -1,7 +1,8 @@
 // Whether the QR code in the preview can be scanned: its square within the label, modules large
 // enough to print, and the drawn pixels decoding back to the text the code should carry.
 import { canvasHeightDots, canvasWidthDots } from "../../render";
-import { printedSize } from "../../render/print-band";
+import { printedSize } from "../../printer/print-band";
+import { printsDot, sourceColumn, sourceRow } from "../../printer/printed-dots";
 import { encodeQrCode, type QrSymbol } from "../../render/qr";
 import { locateFinder } from "./finder-patterns";
 import { moduleReport } from "./module-errors";
@@ -27,11 +28,6 @@ export type PixelSource = Pick<CanvasRenderingContext2D, "getImageData"> & {
   canvas: { width: number; height: number };
 };
 
-/** Whether the printer makes a dot for this pixel (the host's rule). */
-function printsDark(data: Uint8ClampedArray, p: number): boolean {
-  return data[p + 3] >= 8 && 299 * data[p] + 587 * data[p + 1] + 114 * data[p + 2] <= 179999;
-}
-
 /**
  * The printed dots around the code: the square widened by a quiet zone of four modules, in the
  * printed label's dots on its roll (rows and columns picked from the drawing as the printer picks
@@ -51,9 +47,8 @@ function printedCrop(source: PixelSource, label: LabelSettings, box: Box): Print
   const cropWidth = right - left;
   const cropHeight = bottom - top;
   const data = new Uint8ClampedArray(cropWidth * cropHeight * 4).fill(255);
-  const column = (j: number) => (w < 2 || W < 2 ? 0 : Math.floor((j * (w - 1)) / (W - 1)));
-  const row = (k: number) =>
-    h < 2 || L < 2 ? 0 : Math.min(Math.floor((k * (h - 1)) / (L - 1)), h - 1);
+  const column = (j: number) => sourceColumn(j, w, W);
+  const row = (k: number) => sourceRow(k, h, L);
   const j0 = Math.max(0, left);
   const j1 = Math.min(W, right);
   const k0 = Math.max(0, top);
@@ -69,7 +64,7 @@ function printedCrop(source: PixelSource, label: LabelSettings, box: Box): Print
   for (let k = k0; k < k1; k += 1) {
     const from = (row(k) - y0) * (x1 - x0);
     for (let j = j0; j < j1; j += 1) {
-      if (!printsDark(drawn, (from + column(j) - x0) * 4)) continue;
+      if (!printsDot(drawn, (from + column(j) - x0) * 4)) continue;
       const to = ((k - top) * cropWidth + (j - left)) * 4;
       data[to] = data[to + 1] = data[to + 2] = 0;
     }

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_graphics.h"
+#include "platform/gtk/graphics.h"
 
 #include <glib.h>
 

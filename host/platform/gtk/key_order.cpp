@@ -1,17 +1,13 @@
-#include "platform/gtk/gtk_key_order.h"
+#include "platform/gtk/key_order.h"
 
 #include <algorithm>
 
-#include "platform/gtk/gtk_close_keys.h"
+#include "platform/gtk/close_keys.h"
+#include "platform/platform.h"
 
 namespace lindra::platform {
 namespace {
 
-// Asked of the page: how many key presses it has received since its document began; -1 from a
-// page without the bridge (nothing to wait for then).
-constexpr const char* kKeysTakenScript =
-    "typeof hostBridge === 'object' && typeof hostBridge.keysTaken === 'function' ? "
-    "hostBridge.keysTaken() : -1";
 constexpr guint kAskIntervalMs = 4;
 
 bool isPress(const GdkEvent* event) {
@@ -46,9 +42,11 @@ void handAllToGtk(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
 }  // namespace
 
 KeyOrder::KeyOrder(GtkWidget* window, WebKitWebView* view)
-    : window_(window), view_(WEBKIT_WEB_VIEW(g_object_ref(view))), cancel_(g_cancellable_new()) {
+    : window_(window),
+      view_(GObjectRef<WebKitWebView>::share(view)),
+      cancel_(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
   gdk_event_handler_set(&KeyOrder::onGdkEvent, this, nullptr);
-  loadHandler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(&KeyOrder::onLoadChanged), this);
+  loadHandler_ = g_signal_connect(view_.get(), "load-changed", G_CALLBACK(&KeyOrder::onLoadChanged), this);
 }
 
 KeyOrder::~KeyOrder() {
@@ -57,13 +55,13 @@ KeyOrder::~KeyOrder() {
 }
 
 void KeyOrder::detach() {
-  if (view_ == nullptr) return;
-  g_cancellable_cancel(cancel_);
-  g_clear_object(&cancel_);
+  if (!view_) return;
+  g_cancellable_cancel(cancel_.get());
+  cancel_.reset();
   if (tick_ != 0) g_source_remove(tick_);
   tick_ = 0;
-  g_signal_handler_disconnect(view_, loadHandler_);
-  g_clear_object(&view_);
+  g_signal_handler_disconnect(view_.get(), loadHandler_);
+  view_.reset();
   window_ = nullptr;
   for (GdkEvent* event : held_) gdk_event_free(event);
   held_.clear();
@@ -113,19 +111,20 @@ void KeyOrder::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, KeyOrder* se
 }
 
 void KeyOrder::askPage() {
-  if (asking_ || view_ == nullptr) return;
+  if (asking_ || !view_) return;
   asking_ = true;
-  webkit_web_view_evaluate_javascript(view_, kKeysTakenScript, -1, nullptr, nullptr, cancel_,
-                                      &KeyOrder::onKeysTaken, this);
+  webkit_web_view_evaluate_javascript(view_.get(), kKeysTakenScript.data(),
+                                      static_cast<gssize>(kKeysTakenScript.size()), nullptr, nullptr,
+                                      cancel_.get(), &KeyOrder::onKeysTaken, this);
 }
 
 void KeyOrder::onKeysTaken(GObject* view, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  const auto value = GObjectRef<JSCValue>::adopt(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
   const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   std::int64_t taken = -1;
-  if (value != nullptr && jsc_value_is_number(value)) taken = jsc_value_to_int32(value);
-  if (value != nullptr) g_object_unref(value);
+  if (value && jsc_value_is_number(value.get())) taken = jsc_value_to_int32(value.get());
   if (error != nullptr) g_error_free(error);
   if (cancelled) return;  // the window has gone, and with it this object's interest
   auto* self = static_cast<KeyOrder*>(data);

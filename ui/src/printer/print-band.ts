@@ -1,57 +1,34 @@
 // Where a label lands on the printer: the band of the 720-dot head each roll prints on and the
-// lines a label takes. The host holds the same table and prints by it (a host test compares the
-// two); the preview uses it to show the label as it will print.
+// lines a label takes, from the media rows of the printer model that the host prints by. The
+// preview uses it to show the label as it will print.
 import type { LabelSettings } from "../settings";
-import { canvasHeightDots, canvasWidthDots } from "./units";
+import { canvasHeightDots, canvasWidthDots } from "../render/units";
+import { findMediaRow, UNKNOWN_MEDIA_ROW, type MediaRow } from "./media";
 
-export const HEAD_DOTS = 720;
+/** A row's place on the head, with the roll in a few words for the preview's note. */
+export type PrintBand = Pick<
+  MediaRow,
+  | "continuous"
+  | "printWidthDots"
+  | "leftOffsetDots"
+  | "rasterLines"
+  | "imageLines"
+  | "firstImageLine"
+> & { name: string };
 
-export interface PrintBand {
-  /** The roll in a few words, for the preview's note. */
-  name: string;
-  continuous: boolean;
-  /** Dots across the head that the label's width is scaled to. */
-  printWidthDots: number;
-  /** The first head dot of that band. */
-  leftOffsetDots: number;
-  /** Die-cut labels only: raster lines sent, lines the image is scaled to, and the first of them. */
-  rasterLines?: number;
-  imageLines?: number;
-  firstImageLine?: number;
+function bandOf(row: MediaRow, name: string): PrintBand {
+  const { continuous, printWidthDots, leftOffsetDots } = row;
+  const band: PrintBand = { name, continuous, printWidthDots, leftOffsetDots };
+  if (continuous) return band;
+  const { rasterLines, imageLines, firstImageLine } = row;
+  return { ...band, rasterLines, imageLines, firstImageLine };
 }
 
-const BANDS: Readonly<Record<string, PrintBand>> = {
-  CONTINUOUS_62_BLACK_RED: {
-    name: "62 mm tape",
-    continuous: true,
-    printWidthDots: 696,
-    leftOffsetDots: 12,
-  },
-  CONTINUOUS_50: { name: "50 mm tape", continuous: true, printWidthDots: 554, leftOffsetDots: 12 },
-  DIE_CUT_52_29: {
-    name: "52 x 29 mm labels",
-    continuous: false,
-    printWidthDots: 578,
-    leftOffsetDots: 142,
-    rasterLines: 341,
-    imageLines: 271,
-    firstImageLine: 35,
-  },
-  DIE_CUT_54_29: {
-    name: "54 x 29 mm labels",
-    continuous: false,
-    printWidthDots: 602,
-    leftOffsetDots: 59,
-    rasterLines: 341,
-    imageLines: 271,
-    firstImageLine: 35,
-  },
-};
-
-/** The band a media id prints on; an id the host does not know prints as 62 mm tape. */
+/** The band a media id prints on; an id the host does not know prints on the unknown-id row. */
 export function printBand(media: unknown): PrintBand {
-  if (typeof media === "string" && Object.hasOwn(BANDS, media)) return BANDS[media];
-  return { ...BANDS.CONTINUOUS_62_BLACK_RED, name: "62 mm tape (the media is not known)" };
+  const row = findMediaRow(media);
+  if (row) return bandOf(row, row.printedOn);
+  return bandOf(UNKNOWN_MEDIA_ROW, `${UNKNOWN_MEDIA_ROW.printedOn} (the media is not known)`);
 }
 
 export interface PrintedSize {

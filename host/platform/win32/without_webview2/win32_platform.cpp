@@ -1,8 +1,9 @@
 // Stands in for the WebView2 backend in a build made without its SDK: the
 // program starts, finds its runtime like the real one, then says what is missing.
+#include "platform/win32/win32_platform.h"
+
 #include "platform/win32/instance_claim.h"
 #include "platform/win32/webview2_runtime.h"
-#include "platform/win32/win32_platform.h"
 
 namespace lindra::platform {
 namespace {

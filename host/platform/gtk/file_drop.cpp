@@ -1,10 +1,11 @@
-#include "platform/gtk/gtk_file_drop.h"
+#include "platform/gtk/file_drop.h"
 
 #include <gtk/gtk.h>
 
 #include <string>
 
 #include "json_read.h"
+#include "platform/gtk/gobject_ref.h"
 
 namespace lindra::platform {
 namespace {
@@ -46,18 +47,17 @@ std::string dropDetail(const std::string& path, gint x, gint y) {
       "{\"name\":" + json::quote(shown) + ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y);
   g_free(shown);
   g_free(base);
-  GFile* file = g_file_new_for_path(path.c_str());
+  const auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(path.c_str()));
   GError* error = nullptr;
-  GFileInfo* info =
-      g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_SIZE, G_FILE_QUERY_INFO_NONE, nullptr, &error);
-  if (info != nullptr) {
-    const goffset size = g_file_info_get_size(info);
+  const auto info = GObjectRef<GFileInfo>::adopt(
+      g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, G_FILE_QUERY_INFO_NONE, nullptr, &error));
+  if (info) {
+    const goffset size = g_file_info_get_size(info.get());
     detail += ",\"size\":" + std::to_string(size);
-    g_object_unref(info);
     gchar* contents = nullptr;
     gsize length = 0;
     if (size <= kMaxDroppedBytes &&
-        g_file_load_contents(file, nullptr, &contents, &length, nullptr, &error)) {
+        g_file_load_contents(file.get(), nullptr, &contents, &length, nullptr, &error)) {
       gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents), length);
       detail += ",\"base64\":\"" + std::string(encoded) + "\"";
       g_free(encoded);
@@ -68,7 +68,6 @@ std::string dropDetail(const std::string& path, gint x, gint y) {
     detail += ",\"error\":" + json::quote(error->message);
     g_error_free(error);
   }
-  g_object_unref(file);
   return detail + "}";
 }
 

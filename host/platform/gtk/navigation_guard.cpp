@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_policy.h"
+#include "platform/gtk/navigation_guard.h"
 
 #include "platform/origin.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/scheme_server.h"
+#include "platform/win32/webview2/scheme_server.h"
 
 #include <shlwapi.h>
 
@@ -10,7 +10,7 @@
 #include "platform/call_intake.h"
 #include "platform/call_wire.h"
 #include "platform/win32/com_handler.h"
-#include "platform/win32/web_text.h"
+#include "platform/win32/webview2/web_text.h"
 #include "system/win32/win_text.h"
 
 namespace lindra::platform::win32 {

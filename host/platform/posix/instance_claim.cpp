@@ -1,4 +1,4 @@
-#include "platform/posix/instance_lock.h"
+#include "platform/posix/instance_claim.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -7,14 +7,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/close_wait.h"
 #include "platform/origin.h"
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/instance_claim.h"
-#include "platform/win32/web_view.h"
+#include "platform/win32/webview2/web_view.h"
 #include "platform/win32/webview2_runtime.h"
 #include "product.h"
 #include "system/win32/win_text.h"
@@ -28,6 +30,8 @@ using namespace win32;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kIconResource = 1;
 constexpr UINT_PTR kCloseTimer = 1;
+// How often a closing window asks its page how many keys it has taken in.
+constexpr UINT kCloseAskIntervalMs = 50;
 // Destroys the window from the message loop, outside the handler that asked.
 constexpr UINT kDestroyMessage = WM_APP + 3;
 
@@ -141,8 +145,11 @@ class Win32Platform final : public Platform {
     failWindow(reason);
   }
 
-  // Asks the document to finish its pending save, then closes; a document
-  // that does not answer in time cannot keep the window open.
+  // Asks the document to take in the keys still on their way to it and to
+  // finish its pending save; it closes the window itself once saved. The keys
+  // go to the page without passing the host, so the host watches the page's
+  // count of keys taken in: while it grows the window waits (CloseWait), and a
+  // page that hangs cannot keep the window open.
   void beginClose() {
     if (closing_) return;
     closing_ = true;
@@ -150,9 +157,28 @@ class Win32Platform final : public Platform {
       ::DestroyWindow(window_);
       return;
     }
-    ::SetTimer(window_, kCloseTimer, static_cast<UINT>(kBeforeCloseLimit.count()), nullptr);
+    closeWait_.emplace(CloseWait::Clock::now());
+    ::SetTimer(window_, kCloseTimer, kCloseAskIntervalMs, nullptr);
     webView_->runScript("(async () => { try { " + std::string(kBeforeCloseScript) +
                         " } finally { window.close(); } })();");
+    askKeysTaken();
+  }
+
+  void askKeysTaken() {
+    if (askingKeys_) return;  // one question at a time: a page that hangs is asked once
+    askingKeys_ = true;
+    webView_->evaluate(std::string(kKeysTakenScript), [this](const std::string& answer) {
+      askingKeys_ = false;
+      if (closeWait_) closeWait_->heard(answer, CloseWait::Clock::now());
+    });
+  }
+
+  void closeTick() {
+    if (closeWait_ && !closeWait_->timeUp(CloseWait::Clock::now())) {
+      askKeysTaken();
+    } else {
+      ::DestroyWindow(window_);
+    }
   }
 
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -208,7 +234,7 @@ class Win32Platform final : public Platform {
         beginClose();
         return 0;
       case WM_TIMER:
-        if (wParam == kCloseTimer) ::DestroyWindow(window);
+        if (wParam == kCloseTimer) closeTick();
         return 0;
       case kDestroyMessage:
         ::DestroyWindow(window);
@@ -239,6 +265,8 @@ class Win32Platform final : public Platform {
   Services services_;
   WindowSpec spec_;
   bool closing_ = false;
+  std::optional<CloseWait> closeWait_;  // while the window waits for its page
+  bool askingKeys_ = false;
   HWND window_ = nullptr;
   std::unique_ptr<WebView> webView_;
 };

@@ -2,7 +2,7 @@
 // the file, exercised within one process (each claim opens its own lock file
 // description, which flock treats like another process's).
 #ifndef _WIN32
-#include "platform/posix/instance_lock.h"
+#include "platform/posix/instance_claim.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

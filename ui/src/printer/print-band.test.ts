@@ -1,8 +1,9 @@
 // How the design prints on each roll, and when the preview says that printing reshapes it.
 import { describe, expect, test } from "vitest";
-import { defaultSettings, MEDIA_PROFILES, type LabelSettings } from "../settings";
+import { defaultSettings, type LabelSettings } from "../settings";
+import { MEDIA_PROFILES } from "./media";
 import { printableDesignSize, printedNote, printedSize, proportionsChange } from "./print-band";
-import { canvasHeightDots, canvasWidthDots } from "./units";
+import { canvasHeightDots, canvasWidthDots } from "../render/units";
 
 const on = (media: string, change: Partial<LabelSettings> = {}) => ({
   ...defaultSettings(),

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/gtk/gobject_ref.h"
+
 namespace lindra::platform {
 
 class KeyOrder {
@@ -45,9 +47,9 @@ class KeyOrder {
   void releaseHeld();
 
   GtkWidget* window_;
-  WebKitWebView* view_;
+  GObjectRef<WebKitWebView> view_;
   gulong loadHandler_ = 0;
-  GCancellable* cancel_ = nullptr;
+  GObjectRef<GCancellable> cancel_;
   std::deque<GdkEvent*> held_;  // copies, in the order they came
   std::int64_t passed_ = 0;     // key presses passed on to the page's document
   std::int64_t taken_ = 0;      // of these, the ones the page has reported taken in

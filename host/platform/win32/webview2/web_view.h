@@ -14,7 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/com_handler.h"
-#include "platform/win32/scheme_server.h"
+#include "platform/win32/webview2/scheme_server.h"
 
 namespace lindra::platform::win32 {
 
@@ -41,6 +41,9 @@ class WebView {
   void focus();
   void parentMoved();
   void runScript(const std::string& script);
+  // Runs `script` in the document; `answered` gets its result as JSON text
+  // (empty when the script failed), unless the web view has closed first.
+  void evaluate(const std::string& script, std::function<void(const std::string& json)> answered);
   // Gives the document a call's answer (kAnswerMessage's LPARAM).
   void deliver(LPARAM pending);
   // Closes the controller and lets go of every runtime object; handlers that

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_close_keys.h"
+#include "platform/gtk/close_keys.h"
 
 namespace lindra::platform {
 

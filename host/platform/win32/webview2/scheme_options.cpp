@@ -1,4 +1,4 @@
-#include "platform/win32/scheme_options.h"
+#include "platform/win32/webview2/scheme_options.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,8 @@
-#include "platform/gtk/gtk_scheme.h"
+#include "platform/gtk/scheme_server.h"
 
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,25 +10,34 @@
 
 #include "platform/call_intake.h"
 #include "platform/call_wire.h"
+#include "platform/gtk/gobject_ref.h"
 #include "platform/origin.h"
 
 namespace lindra::platform {
 namespace {
 
-void respond(WebKitURISchemeRequest* request, std::string body, const char* mimeType) {
-  auto* owned = new std::string(std::move(body));
+// A stream over `body`'s bytes, without copying them: the stream keeps the
+// text until it is done with it.
+GObjectRef<GInputStream> streamOf(std::string body) {
+  auto owned = std::make_unique<std::string>(std::move(body));
+  const std::string* text = owned.get();
   GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  // A string's size always fits in the signed 64-bit length WebKit takes.
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(owned->size()));
-  webkit_uri_scheme_response_set_content_type(response, mimeType);
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+      text->data(), text->size(), [](gpointer kept) { delete static_cast<std::string*>(kept); },
+      owned.release());  // now the bytes' own
+  auto stream = GObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
+  return stream;
+}
+
+void respond(WebKitURISchemeRequest* request, std::string body, const char* mimeType) {
+  // A string's size always fits in the signed 64-bit length WebKit takes.
+  const auto length = static_cast<gint64>(body.size());
+  const auto stream = streamOf(std::move(body));
+  const auto response =
+      GObjectRef<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_content_type(response.get(), mimeType);
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void fail(WebKitURISchemeRequest* request, const char* message) {
@@ -38,15 +48,14 @@ void fail(WebKitURISchemeRequest* request, const char* message) {
 
 std::string readBody(WebKitURISchemeRequest* request) {
   std::string body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (stream == nullptr) return body;
+  const auto stream = GObjectRef<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  if (!stream) return body;
   char chunk[64 * 1024];
   for (;;) {
-    const gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    const gssize got = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
     if (got <= 0) break;
     body.append(chunk, static_cast<size_t>(got));
   }
-  g_object_unref(stream);
   return body;
 }
 
@@ -69,18 +78,23 @@ CallRequest describeCall(WebKitURISchemeRequest* request) {
   return call;
 }
 
-// An answer on its way back to the window's thread.
+// An answer on its way back to the window's thread; the request stays open
+// while it travels.
 struct PendingAnswer {
-  WebKitURISchemeRequest* request;
+  GObjectRef<WebKitURISchemeRequest> request;
   std::string body;
 };
 
-gboolean deliverAnswer(gpointer data) {
-  auto* pending = static_cast<PendingAnswer*>(data);
-  respond(pending->request, std::move(pending->body), "text/plain");
-  g_object_unref(pending->request);
-  delete pending;
-  return G_SOURCE_REMOVE;
+// Hands `answer` to the window's thread, which answers the request and lets go of both.
+void sendBack(std::unique_ptr<PendingAnswer> answer) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        auto* pending = static_cast<PendingAnswer*>(data);
+        respond(pending->request.get(), std::move(pending->body), "text/plain");
+        return G_SOURCE_REMOVE;
+      },
+      answer.release(), [](gpointer data) { delete static_cast<PendingAnswer*>(data); });
 }
 
 // The command runs wherever the services run it; the request stays open (and
@@ -92,10 +106,11 @@ void answerCall(WebKitURISchemeRequest* request, const Services& services) {
     return;
   }
   CommandCall call = std::move(std::get<CommandCall>(intake));
-  g_object_ref(request);
-  services.handleCall(std::move(call), [request](const CommandResult& result) {
-    auto* pending = new PendingAnswer{request, encodeAnswer(result)};
-    g_idle_add_full(G_PRIORITY_DEFAULT, &deliverAnswer, pending, nullptr);
+  // The reply may run, and be dropped, on another thread: it hands its reference on with the
+  // answer, so that the request is let go of on this one.
+  services.handleCall(std::move(call), [held = GObjectRef<WebKitURISchemeRequest>::share(request)](
+                                           const CommandResult& result) mutable {
+    sendBack(std::make_unique<PendingAnswer>(PendingAnswer{std::move(held), encodeAnswer(result)}));
   });
 }
 

@@ -9,8 +9,8 @@
 
 #include "platform/win32/com_handler.h"
 #include "platform/win32/runtime_version.h"
-#include "platform/win32/scheme_options.h"
-#include "platform/win32/web_view.h"
+#include "platform/win32/webview2/scheme_options.h"
+#include "platform/win32/webview2/web_view.h"
 
 namespace lindra::platform::win32 {
 namespace {

@@ -1,10 +1,11 @@
-#include "platform/win32/web_view.h"
+#include "platform/win32/webview2/web_view.h"
 
 #include <utility>
 
 #include "platform/origin.h"
-#include "platform/win32/scheme_options.h"
-#include "platform/win32/web_text.h"
+#include "platform/win32/webview2/navigation_guard.h"
+#include "platform/win32/webview2/scheme_options.h"
+#include "platform/win32/webview2/web_text.h"
 #include "platform/win32/webview2_runtime.h"
 #include "system/win32/win_text.h"
 
@@ -22,19 +23,6 @@ using CreateEnvironment =
 std::string describe(HRESULT result) {
   if (HRESULT_FACILITY(result) == FACILITY_WIN32) return system::win32::osError(HRESULT_CODE(result));
   return system::win32::osError(static_cast<unsigned long>(result));
-}
-
-// Cancels every navigation away from the program's own documents.
-ICoreWebView2NavigationStartingEventHandler* makeNavigationGuard() {
-  return makeHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                     ICoreWebView2NavigationStartingEventArgs*>(
-      IID_ICoreWebView2NavigationStartingEventHandler,
-      [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-        LPWSTR uri = nullptr;
-        args->get_Uri(&uri);
-        if (!isAllowedNavigation(toUtf8(takeString(uri)))) args->put_Cancel(TRUE);
-        return S_OK;
-      });
 }
 
 // Ctrl+Q and Ctrl+W (no Shift, Alt or Windows key), which close the window.
@@ -150,22 +138,7 @@ void WebView::setUpView() {
       }));
   view_->add_WebResourceRequested(requested.get(), &token);
 
-  // Frames may show only the program's own documents.
-  ComPtr<ICoreWebView2NavigationStartingEventHandler> guard;
-  guard.attach(makeNavigationGuard());
-  view_->add_NavigationStarting(guard.get(), &token);
-  view_->add_FrameNavigationStarting(guard.get(), &token);
-
-  // window.open and target="_blank" get no new window.
-  ComPtr<ICoreWebView2NewWindowRequestedEventHandler> newWindow;
-  newWindow.attach(makeHandler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
-                               ICoreWebView2NewWindowRequestedEventArgs*>(
-      IID_ICoreWebView2NewWindowRequestedEventHandler,
-      [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-        args->put_Handled(TRUE);
-        return S_OK;
-      }));
-  view_->add_NewWindowRequested(newWindow.get(), &token);
+  guardNavigation(view_.get());
 
   // window.close() from the document closes the window, as on Linux.
   ComPtr<ICoreWebView2WindowCloseRequestedEventHandler> closing;
@@ -238,6 +211,18 @@ void WebView::parentMoved() {
 
 void WebView::runScript(const std::string& script) {
   if (view_) view_->ExecuteScript(toWide(script).c_str(), nullptr);
+}
+
+void WebView::evaluate(const std::string& script, std::function<void(const std::string& json)> answered) {
+  if (!view_) return;
+  ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> done;
+  done.attach(makeHandler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
+      IID_ICoreWebView2ExecuteScriptCompletedHandler,
+      [this, answered = std::move(answered)](HRESULT result, LPCWSTR json) {
+        if (!closed_) answered(SUCCEEDED(result) && json != nullptr ? toUtf8(json) : std::string());
+        return S_OK;
+      }));
+  view_->ExecuteScript(toWide(script).c_str(), done.get());
 }
 
 void WebView::deliver(LPARAM pending) {
