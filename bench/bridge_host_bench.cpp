@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dispatch.h"
+#include "commands/dispatch.h"
 #include "platform/call_wire.h"
 
 namespace {

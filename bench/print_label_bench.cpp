@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "json_read.h"
+#include "json/json_read.h"
 #include "print/media_geometry.h"
 #include "print/raster_job.h"
 #include "print/request_check.h"

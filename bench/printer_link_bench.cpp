@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dispatch.h"
+#include "commands/dispatch.h"
 #include "print/printer_link.h"
 #include "printer_standin.h"
 

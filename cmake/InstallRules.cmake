@@ -40,12 +40,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   install(FILES ${LINDRA_DESKTOP_DIR}/${LINDRA_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-  # The icon files are drawn by the same code that draws the window's icon.
-  pkg_check_modules(PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
-  add_executable(lindra-icon ${CMAKE_SOURCE_DIR}/host/icon/write_icon_png.cpp
-                             ${CMAKE_SOURCE_DIR}/host/platform/app_icon.cpp)
-  target_include_directories(lindra-icon PRIVATE ${CMAKE_SOURCE_DIR}/host)
-  target_link_libraries(lindra-icon PRIVATE PkgConfig::PIXBUF lindra_warnings)
+  # The icon files are drawn by the same code that draws the window's icon
+  # (lindra-icon, tools/icon_writer/).
 
   set(LINDRA_ICON_FILES)
   foreach(size 256 128 64 48)

@@ -3,17 +3,19 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "assets.h"
-#include "command_lanes.h"
-#include "dispatch.h"
+#include "commands/command_lanes.h"
+#include "commands/command_table.h"
+#include "commands/dispatch.h"
 #include "platform/app_icon.h"
 #include "platform/bridge_script.h"
 #include "platform/origin.h"
 #include "product.h"
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 namespace lindra {
 
@@ -48,7 +50,10 @@ AppDescription describeApplication() {
 
 int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   const AppDescription app = describeApplication();
-  const AppContext context{app.identifier};
+  AppContext context;
+  context.identifier = app.identifier;
+  // Found once: the running-copy check below and every file command use it.
+  context.settings = std::make_shared<SettingsFile>(system::systemFiles(), app.identifier);
 
   platform::Services services;
   services.identifier = app.identifier;
@@ -58,8 +63,11 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   // of their own, so no save waits behind the printer.
   CommandLanes commands;
   services.handleCall = [&commands, context](platform::CommandCall call, platform::Reply reply) {
-    const std::string command = call.command;
-    commands.post(command, [context, call = std::move(call), reply = std::move(reply)] {
+    const CommandRow* row = findCommand(call.command);
+    // A name without a row runs nothing; its refusal keeps its turn among the
+    // calls that are not the settings file's.
+    const Lane lane = row != nullptr ? row->lane : Lane::printer;
+    commands.post(lane, [context, call = std::move(call), reply = std::move(reply)] {
       reply(runCommandCall(call, context));
     });
   };
@@ -68,8 +76,7 @@ int runApplication(platform::Platform& platform, const LaunchOptions& launch) {
   services.graphics = launch.graphics;
 
   // One copy runs per settings file: a second start shows the running window.
-  const auto settingsFile = resolveSettingsPath(system::systemFiles(), app.identifier);
-  if (const auto* path = std::get_if<std::filesystem::path>(&settingsFile)) {
+  if (const auto* path = std::get_if<std::filesystem::path>(&context.settings->place())) {
     const platform::InstanceClaim claim = platform.claimInstance(*path);
     if (!claim.problem.empty())
       std::cerr << app.productName << " could not check for a running copy: " << claim.problem << std::endl;

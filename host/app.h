@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "asset_table.h"
-#include "dispatch.h"
+#include "commands/dispatch.h"
 #include "platform/platform.h"
 
 namespace lindra {

@@ -27,6 +27,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-utils webkit2gtk-driver chromium zbar-tools
   xdotool openbox xclip
   desktop-file-utils appstream
+  snmp snmpd
   g++-mingw-w64-x86-64-posix dpkg-dev wine64 wine nsis
 )
 

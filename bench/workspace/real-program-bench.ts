@@ -1,5 +1,6 @@
 // Figures of the real program under Xvfb, with the loopback printer stand-in (which closes its
-// side at once when the stream ends):
+// side at once when the stream ends, and answers the printer's status over SNMP with its printing
+// phase at 0; a build without the status read skips it):
 //   - click on "Print Displayed" to the last byte at the stand-in (default label; goal <= 25 ms),
 //   - "Print All Loaded" with 100 rows (goal >= 20 labels/s).
 // Start-up is measured by startup-bench (see bench/README.md).
@@ -11,7 +12,7 @@ import { loadavg } from "node:os";
 
 import { startLindra } from "../../tests/e2e/rig/lindra";
 import { workspacePage } from "../../tests/e2e/rig/page";
-import { startStandin } from "../../tests/e2e/rig/standin";
+import { startStandin, type Standin } from "../../tests/e2e/rig/standin";
 import { type WebDriverSession } from "../../tests/e2e/rig/webdriver";
 
 const sorted = (values: number[]) => [...values].sort((a, b) => a - b);
@@ -28,6 +29,15 @@ function clickAt(session: WebDriverSession, text: string) {
      return at;`,
     [text],
   );
+}
+
+/** Points the page at the stand-in, its SNMP agent too where the build reads the status. */
+async function usePrinter(session: WebDriverSession, printer: Standin) {
+  const page = workspacePage(session);
+  const readsStatus = await session.execute<boolean>(
+    `return [...document.querySelectorAll(".field span")].some((s) => s.textContent === "SNMP port");`,
+  );
+  await page.usePrinter(printer.port, readsStatus ? printer.snmpPort : undefined);
 }
 
 /** Clicks a button and resolves when the status line reads `done`, with the elapsed ms. */
@@ -52,7 +62,8 @@ async function printDisplayedFigures(session: WebDriverSession, rounds: number) 
   const printer = await startStandin();
   try {
     const page = workspacePage(session);
-    await page.usePrinter(printer.port);
+    await page.click("Printer");
+    await usePrinter(session, printer);
     const latencies: number[] = [];
     for (let i = 1; i <= rounds; i += 1) {
       // A click while the page still handles the previous answer (busy) would be ignored.
@@ -83,7 +94,8 @@ async function batchFigures(session: WebDriverSession, rows: number) {
   const printer = await startStandin();
   try {
     const page = workspacePage(session);
-    await page.usePrinter(printer.port);
+    await page.click("Printer");
+    await usePrinter(session, printer);
     await page.click("Batch");
     const tops = Array.from({ length: rows }, (_, i) => `Part ${i + 1} of the shelf`).join("\n");
     const bottoms = Array.from({ length: rows }, (_, i) => String(i + 1)).join("\n");

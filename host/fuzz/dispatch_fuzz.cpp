@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "dispatch.h"
+#include "commands/dispatch.h"
 #include "testing/fake_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

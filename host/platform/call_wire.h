@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "command_result.h"
+#include "commands/command_result.h"
 
 namespace lindra::platform {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "assets.h"
-#include "command_result.h"
+#include "commands/command_result.h"
 #include "platform/graphics_mode.h"
 
 namespace lindra::platform {

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "dispatch.h"
+#include "commands/dispatch.h"
 #include "print/media_geometry.h"
 #include "print/raster_job.h"
 #include "printer_standin.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "json_read.h"
+#include "json/json_read.h"
 #include "print/print_limits.h"
 #include "print/print_request.h"
 

@@ -34,6 +34,9 @@ class Files {
   // The entry's metadata can be read, following links (any kind of entry).
   virtual bool holdsEntry(const std::filesystem::path& path) = 0;
   virtual bool isRegularFile(const std::filesystem::path& path) = 0;
+  // A text that changes whenever the file's content is written (its size and
+  // last write time, following links); none when its metadata cannot be read.
+  virtual std::optional<std::string> writeStamp(const std::filesystem::path& path) = 0;
   // Creates the directory and every missing ancestor; the failure's description otherwise.
   virtual std::optional<std::string> createDirectories(const std::filesystem::path& path) = 0;
   virtual ReadOutcome readFile(const std::filesystem::path& path) = 0;

@@ -2,18 +2,21 @@
 // What the printer link needs from the system's sockets: name resolution, a
 // connection made within a time limit, a send time limit, blocking writes,
 // how much of what was written the peer has acknowledged, and the peer's end
-// of the stream. One implementation per system (system/posix/,
+// of the stream; and, for the printer's status, one UDP datagram out and its
+// answer back. One implementation per system (system/posix/,
 // system/win32/), chosen at build time; tests and fuzz targets pass their
 // own. The link's rules and messages are made by the caller.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace lindra::system {
 
@@ -71,6 +74,21 @@ struct LinkLimits {
   std::chrono::milliseconds send{8000};
 };
 
+// A datagram exchange that could not take place: resolution, the socket or
+// the sending failed.
+struct DatagramFailure {
+  std::string error;  // the system's description, in a phrase
+};
+
+// The wait for an answer ran out.
+struct NoAnswer {};
+
+// Decides whether a datagram that came from the address asked is the answer.
+using AnswerCheck = std::function<bool(std::span<const std::uint8_t>)>;
+
+// The largest datagram that UDP can carry; every answer fits the buffer.
+inline constexpr std::size_t kMaxDatagramBytes = 65535;
+
 class Network {
  public:
   virtual ~Network() = default;
@@ -81,6 +99,15 @@ class Network {
   virtual std::variant<std::unique_ptr<Connection>, LinkFailure> connect(std::string_view host,
                                                                          std::uint16_t port,
                                                                          const LinkLimits& limits) = 0;
+
+  // Resolves host as connect() does, sends `request` in one UDP datagram to
+  // its first address and waits at most `limit` for the answer. Only a
+  // datagram from exactly that address and port is looked at, and only one
+  // that `isAnswer` takes is given back; every other is dropped and the wait
+  // goes on until the limit.
+  virtual std::variant<std::vector<std::uint8_t>, NoAnswer, DatagramFailure> exchangeDatagram(
+      std::string_view host, std::uint16_t port, std::span<const std::uint8_t> request,
+      std::chrono::milliseconds limit, const AnswerCheck& isAnswer) = 0;
 };
 
 // This system's implementation.

@@ -11,6 +11,7 @@
 #endif
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,23 @@ inline std::optional<SocketAddress> parseNumericAddress(const std::string& text,
   v4->sin_port = htons(port);
   result.length = sizeof(sockaddr_in);
   return result;
+}
+
+// Whether a datagram's sender is exactly the address and port asked.
+inline bool sameSocketAddress(const SocketAddress& asked, const sockaddr_storage& sender) {
+  if (sender.ss_family != asked.storage.ss_family) return false;
+  if (sender.ss_family == AF_INET) {
+    const auto* a = reinterpret_cast<const sockaddr_in*>(&asked.storage);
+    const auto* b = reinterpret_cast<const sockaddr_in*>(&sender);
+    return a->sin_port == b->sin_port && std::memcmp(&a->sin_addr, &b->sin_addr, sizeof a->sin_addr) == 0;
+  }
+  if (sender.ss_family == AF_INET6) {
+    const auto* a = reinterpret_cast<const sockaddr_in6*>(&asked.storage);
+    const auto* b = reinterpret_cast<const sockaddr_in6*>(&sender);
+    return a->sin6_port == b->sin6_port &&
+           std::memcmp(&a->sin6_addr, &b->sin6_addr, sizeof a->sin6_addr) == 0;
+  }
+  return false;
 }
 
 }  // namespace lindra::system

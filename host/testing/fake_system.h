@@ -32,6 +32,12 @@ class FakeFiles final : public system::Files {
   bool isRegularFile(const std::filesystem::path& path) override {
     return files_.count(path.lexically_normal()) != 0;
   }
+  // The content itself: it changes exactly when the content does.
+  std::optional<std::string> writeStamp(const std::filesystem::path& path) override {
+    auto found = files_.find(path.lexically_normal());
+    if (found == files_.end()) return std::nullopt;
+    return found->second;
+  }
   std::optional<std::string> createDirectories(const std::filesystem::path& path) override {
     for (std::filesystem::path p = path.lexically_normal(); p.has_relative_path(); p = p.parent_path()) {
       if (files_.count(p) != 0) return std::string("Not a directory (os error 20)");
@@ -102,6 +108,17 @@ class FakeNetwork final : public system::Network {
     }
     return std::make_unique<Sink>(*this);
   }
+
+  // A printer that never answers SNMP.
+  std::variant<std::vector<std::uint8_t>, system::NoAnswer, system::DatagramFailure> exchangeDatagram(
+      std::string_view, std::uint16_t, std::span<const std::uint8_t> request, std::chrono::milliseconds,
+      const system::AnswerCheck&) override {
+    ++datagrams;
+    received += request.size();
+    return system::NoAnswer{};
+  }
+
+  std::size_t datagrams = 0;
 
   std::size_t connections = 0;
   std::uint64_t received = 0;

@@ -13,6 +13,9 @@ class FilesAt final : public system::Files {
   system::SettingsPlaces places() override { return places_; }
   bool holdsEntry(const std::filesystem::path& path) override { return system_.holdsEntry(path); }
   bool isRegularFile(const std::filesystem::path& path) override { return system_.isRegularFile(path); }
+  std::optional<std::string> writeStamp(const std::filesystem::path& path) override {
+    return system_.writeStamp(path);
+  }
   std::optional<std::string> createDirectories(const std::filesystem::path& path) override {
     return system_.createDirectories(path);
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "json_read.h"
+#include "json/json_read.h"
 
 namespace lindra::json::testing {
 

@@ -293,13 +293,15 @@ describe.runIf(standinAvailable())("a FIFO in place of config.properties", () =>
         page,
         `Could not load config.properties: Could not read ${settingsFile}: not a regular file`,
       );
-      await page.usePrinter(printer.port);
+      await page.usePrinter(printer.port, printer.snmpPort);
       // Each edit's autosave fails too, and its status may come after the printer's answer.
       await page.recordStatuses();
       const shown = (text: string) =>
         waitUntil(`status ${text}`, page.statusesSeen, (seen) => seen.includes(text), 15000);
       await page.click("Test Connection");
-      await shown(`Connection OK: 127.0.0.1:${printer.port}`);
+      await shown(
+        `Connection OK: 127.0.0.1:${printer.port}. QL-820NWB, 62 mm continuous tape: ready.`,
+      );
       await page.click("Print Displayed");
       await shown(`Print data sent to 127.0.0.1:${printer.port} (${LABEL_BYTES} bytes)`);
       await waitUntil(

@@ -249,8 +249,12 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
       );
       await page.fill("Raw TCP port", String(printer.port));
       await page.fill("Printer IP", " 127.0.0.1 ");
+      await page.fill("SNMP port", String(printer.snmpPort));
       await page.click("Test Connection");
-      await statusIs(page, `Connection OK: 127.0.0.1:${printer.port}`);
+      await statusIs(
+        page,
+        `Connection OK: 127.0.0.1:${printer.port}. QL-820NWB, 62 mm continuous tape: ready.`,
+      );
       await page.fill("Printer IP", "127.0.0.1");
       await page.fill("Label width", "2.4");
     });

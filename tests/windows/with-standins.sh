@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the build machine's loopback printer stand-in once per behaviour,
 # tells a Windows test program (run under Wine, whose Winsock reaches Linux
-# loopback) their ports in LINDRA_STANDIN_<MODE> and where the accepting one
+# loopback) their ports in LINDRA_STANDIN_<MODE> (their SNMP agents' ports in
+# LINDRA_STANDIN_<MODE>_SNMP) and where the accepting one
 # records (LINDRA_STANDIN_RECORDS, as a Wine path), runs it and stops them.
 # Usage: with-standins.sh STANDIN COMMAND...
 set -uo pipefail
@@ -25,6 +26,7 @@ start() {  # NAME MODE [HOST]
   for _ in $(seq 100); do
     if port=$(sed -n 's/^PORT //p' "$work/$1.out") && [ -n "$port" ]; then
       export "LINDRA_STANDIN_$1=$port"
+      export "LINDRA_STANDIN_$1_SNMP=$(sed -n 's/^SNMP //p' "$work/$1.out")"
       return 0
     fi
     sleep 0.05

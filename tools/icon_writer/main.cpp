@@ -1,72 +1,59 @@
-// lindra-icon: writes the application icon as a Windows .ico file (one
-// 256 x 256, 32-bit entry) for the executable's resources.
-// Usage: lindra-icon OUT.ico
-#include <cstdint>
+// lindra-icon: writes the application icon, the picture the window carries,
+// as the files the desktops show: PNG files of several sizes for the Linux
+// menus, and the .ico file of the Windows executable's resources.
+// Usage: lindra-icon SIZE OUT.png   (SIZE in pixels, at most the icon's own 256)
+//        lindra-icon OUT.ico
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <vector>
+#include <string>
+#include <string_view>
 
+#include "ico_file.h"
 #include "platform/app_icon.h"
+#include "png_file.h"
 
 namespace {
 
-void put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
+int usage() {
+  std::cerr << "usage: lindra-icon SIZE OUT.png | lindra-icon OUT.ico" << std::endl;
+  return 2;
 }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  put16(out, static_cast<std::uint16_t>(value));
-  put16(out, static_cast<std::uint16_t>(value >> 16));
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+int writeIco(const lindra::platform::Icon& icon, const char* path) {
+  const auto bytes = lindra::tools::icoFile(icon);
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file) {
+    std::cerr << "lindra-icon: could not write " << path << std::endl;
+    return 1;
+  }
+  return 0;
+}
+
+int writePng(const lindra::platform::Icon& icon, const char* sizeText, const char* path) {
+  const int size = std::atoi(sizeText);
+  if (size <= 0 || size > icon.width) {
+    std::cerr << "lindra-icon: size must be between 1 and " << icon.width << ", not " << sizeText
+              << std::endl;
+    return 2;
+  }
+  if (auto failure = lindra::tools::writePng(icon, size, path)) {
+    std::cerr << "lindra-icon: could not write " << path << ": " << *failure << std::endl;
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: lindra-icon OUT.ico\n";
-    return 2;
-  }
   const lindra::platform::Icon icon = lindra::platform::applicationIcon();
-  const auto width = static_cast<std::uint32_t>(icon.width);
-  const auto height = static_cast<std::uint32_t>(icon.height);
-  const std::uint32_t maskRow = ((width + 31) / 32) * 4;
-  const std::uint32_t imageSize = 40 + width * height * 4 + maskRow * height;
-
-  std::vector<std::uint8_t> out;
-  put16(out, 0);  // ICONDIR: reserved, type 1 (icon), one entry
-  put16(out, 1);
-  put16(out, 1);
-  out.push_back(static_cast<std::uint8_t>(width));  // 256 is written as 0
-  out.push_back(static_cast<std::uint8_t>(height));
-  out.push_back(0);  // no palette
-  out.push_back(0);
-  put16(out, 1);   // planes
-  put16(out, 32);  // bits per pixel
-  put32(out, imageSize);
-  put32(out, 6 + 16);  // the image follows the one entry
-
-  put32(out, 40);  // BITMAPINFOHEADER; the height counts colour and mask
-  put32(out, width);
-  put32(out, height * 2);
-  put16(out, 1);
-  put16(out, 32);
-  put32(out, 0);  // BI_RGB
-  put32(out, width * height * 4 + maskRow * height);
-  for (int i = 0; i < 4; ++i) put32(out, 0);
-  for (std::uint32_t row = height; row-- > 0;) {  // bottom row first, BGRA
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const std::uint8_t* p = &icon.rgba[(row * width + x) * 4];
-      out.insert(out.end(), {p[2], p[1], p[0], p[3]});
-    }
-  }
-  out.insert(out.end(), maskRow * height, 0);  // alpha decides; the mask shows all
-
-  std::ofstream file(argv[1], std::ios::binary);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  if (!file) {
-    std::cerr << "lindra-icon: cannot write " << argv[1] << "\n";
-    return 1;
-  }
-  return 0;
+  if (argc == 2 && endsWith(argv[1], ".ico")) return writeIco(icon, argv[1]);
+  if (argc == 3 && endsWith(argv[2], ".png")) return writePng(icon, argv[1], argv[2]);
+  return usage();
 }

@@ -203,10 +203,12 @@ void PrinterStandin::finish(Connection& connection, bool reset) {
     const linger abort{1, 0};  // close with a reset instead of an orderly end
     ::setsockopt(connection.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
   }
-  ::close(connection.fd);
-  connection.fd = -1;
+  // Recorded and reported before the stand-in's side closes, so that a
+  // program that waits for that close finds the job taken.
   if (!options_.recordDir.empty()) writeRecord(options_.recordDir, connection.record);
   if (options_.onClosed) options_.onClosed(connection.record);
+  ::close(connection.fd);
+  connection.fd = -1;
   {
     std::lock_guard lock(mutex_);
     if (!options_.keepBytes) std::vector<std::uint8_t>().swap(connection.record.bytes);

@@ -40,7 +40,8 @@ struct Options {
   // false: closed() gives each connection's index but drops its bytes, so a
   // long run (a benchmark, the program) does not grow without bound.
   bool keepBytes = true;
-  // Called on the stand-in's thread after a connection ended and was recorded.
+  // Called on the stand-in's thread after a connection ended and was
+  // recorded, before the stand-in closes its side.
   std::function<void(const Recorded&)> onClosed;
 };
 

@@ -105,8 +105,10 @@ TEST(PrinterStandinTest, ProgramPrintsPortAndRecordsConnections) {
     ::close(input[0]);
     ::close(output[1]);
     FILE* lines = ::fdopen(output[0], "r");
-    std::uint16_t port = 0;
-    ASSERT_EQ(std::fscanf(lines, "PORT %" SCNu16, &port), 1);
+    std::uint16_t snmpPort = 0, port = 0;
+    ASSERT_EQ(std::fscanf(lines, "SNMP %" SCNu16, &snmpPort), 1);
+    EXPECT_NE(snmpPort, 0);
+    ASSERT_EQ(std::fscanf(lines, " PORT %" SCNu16, &port), 1);
     const std::vector<std::uint8_t> stream = {'h', 'e', 'l', 'l', 'o'};
     ASSERT_TRUE(std::holds_alternative<print::PrintResult>(
         print::sendToPrinter(system::systemNetwork(), "127.0.0.1", port, stream)));
@@ -114,6 +116,17 @@ TEST(PrinterStandinTest, ProgramPrintsPortAndRecordsConnections) {
     ASSERT_EQ(std::fscanf(lines, " CLOSED %u %u", &index, &bytes), 2);
     EXPECT_EQ(index, 1u);
     EXPECT_EQ(bytes, 5u);
+    char job[128] = {};
+    ASSERT_EQ(std::fscanf(lines, " %127[^\n]", job), 1);
+    EXPECT_STREQ(job, "JOB 1 not printed: no print information in the job");
+    // The virtual printer's state is set line by line on stdin.
+    const std::string setting = "cover=open\nroll=63\n";
+    ASSERT_EQ(::write(input[1], setting.data(), setting.size()), static_cast<ssize_t>(setting.size()));
+    char answer[128] = {};
+    ASSERT_EQ(std::fscanf(lines, " %127[^\n]", answer), 1);
+    EXPECT_STREQ(answer, "OK cover=open");
+    ASSERT_EQ(std::fscanf(lines, " %127[^\n]", answer), 1);
+    EXPECT_STREQ(answer, "ERROR bad value for roll: 63");
     std::ifstream recorded(records / "conn-1.bin", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(recorded), {}), "hello");
 

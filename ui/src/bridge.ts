@@ -1,8 +1,15 @@
 // The host injects `hostBridge` before any script of the page runs; every
-// call to the host goes through invokeCommand.
+// call to the host goes through invokeCommand (host.ts names the commands).
+
+/** Calls a host command; rejects with the host's error text. */
+export type Invoke = (
+  command: string,
+  args?: Record<string, unknown>,
+  options?: unknown,
+) => Promise<unknown>;
 
 export interface HostBridge {
-  invoke(command: string, args: Record<string, unknown>, options?: unknown): Promise<unknown>;
+  invoke: Invoke;
 }
 
 declare global {
@@ -12,17 +19,13 @@ declare global {
   }
 }
 
-export function invokeCommand<T = unknown>(
-  command: string,
-  args: Record<string, unknown> = {},
-  options?: unknown,
-): Promise<T> {
+export const invokeCommand: Invoke = (command, args = {}, options) => {
   const bridge = window.hostBridge;
   if (!bridge) {
     return Promise.reject("The host bridge is not available.");
   }
-  return bridge.invoke(command, args, options) as Promise<T>;
-}
+  return bridge.invoke(command, args, options);
+};
 
 // Keys typed just before the close may still be on their way to the page when the host asks it
 // to finish. A host that has waited for them itself says so (`keysTaken`); otherwise the page takes

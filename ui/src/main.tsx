@@ -1,5 +1,5 @@
 import { render } from "preact";
-import { invokeCommand } from "./bridge";
+import { host } from "./host";
 import { addInterfaceFont } from "./interface-font";
 import { afterNextPaint } from "./workspace/after-paint";
 import {
@@ -16,7 +16,7 @@ import "./style.css";
 performance.mark("lindra-script-start");
 // The settings come first, so the first frame shows the user's own label. The bridge sent their
 // load as the document started, so its answer is normally here already.
-const startup = beginStartupLoad(invokeCommand, pageStorage(), SETTINGS_WAIT_MS);
+const startup = beginStartupLoad(host, pageStorage(), SETTINGS_WAIT_MS);
 addInterfaceFont();
 const show = (load: StartupLoad) => {
   render(<Workspace startup={load} />, document.getElementById("root")!);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "json_read.h"
+#include "json/json_read.h"
 #include "platform/gtk/gobject_ref.h"
 
 namespace lindra::platform {

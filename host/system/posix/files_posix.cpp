@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <system_error>
 
-#include "os_error.h"
 #include "system/backup_name.h"
 #include "system/files.h"
+#include "system/posix/os_error.h"
 
 namespace lindra::system {
 
@@ -96,6 +97,15 @@ class PosixFiles final : public Files {
   bool isRegularFile(const fs::path& path) override {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  }
+
+  std::optional<std::string> writeStamp(const fs::path& path) override {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + ':' +
+           std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) + '.' +
+           std::to_string(info.st_mtim.tv_nsec) + ':' + std::to_string(info.st_ctim.tv_sec) + '.' +
+           std::to_string(info.st_ctim.tv_nsec);
   }
 
   std::optional<std::string> createDirectories(const fs::path& path) override {

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "settings_file.h"
+#include "settings/settings_file.h"
 #include "system/files.h"
 #include "testing/temp_tree.h"
 
@@ -124,7 +124,7 @@ TEST_F(ProcessPlacesTest, VanishedWorkingDirectoryIsReported) {
   const fs::path gone = dir("gone");
   fs::current_path(gone);
   fs::remove(gone);
-  const LoadOutcome load = loadConfig(systemFiles(), kId);
+  const LoadOutcome load = SettingsFile(systemFiles(), kId).load();
   EXPECT_FALSE(load.ok);
   EXPECT_EQ(load.error, "Could not locate config.properties: No such file or directory (os error 2)");
 }

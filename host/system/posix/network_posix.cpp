@@ -18,9 +18,10 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
-#include "os_error.h"
 #include "system/network.h"
+#include "system/posix/os_error.h"
 #include "system/socket_address.h"
 
 namespace lindra::system {
@@ -189,6 +190,59 @@ class PosixNetwork final : public Network {
       return LinkFailure{Stage::SendLimit, osError(errno)};
     }
     return std::make_unique<PosixConnection>(socket.release());
+  }
+
+  std::variant<std::vector<std::uint8_t>, NoAnswer, DatagramFailure> exchangeDatagram(
+      std::string_view host, std::uint16_t port, std::span<const std::uint8_t> request,
+      std::chrono::milliseconds limit, const AnswerCheck& isAnswer) override {
+    auto resolved = resolveFirst(std::string(host), port);
+    if (auto* failure = std::get_if<LinkFailure>(&resolved)) {
+      if (failure->stage == Stage::NoAddress) return DatagramFailure{"the name gave no address"};
+      return DatagramFailure{failure->error};
+    }
+    const SocketAddress& target = std::get<SocketAddress>(resolved);
+    FdGuard socket{::socket(target.storage.ss_family, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+    if (socket.fd < 0) return DatagramFailure{osError(errno)};
+    // Connected, so that the system drops datagrams from elsewhere and
+    // reports a port nobody listens on (the sender is still checked below).
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&target.storage), target.length) != 0) {
+      return DatagramFailure{osError(errno)};
+    }
+    ssize_t sent = 0;
+    do {
+      sent = ::send(socket.fd, request.data(), request.size(), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0) return DatagramFailure{osError(errno)};
+    if (static_cast<std::size_t>(sent) != request.size()) return DatagramFailure{"the request was cut short"};
+
+    std::vector<std::uint8_t> answer(kMaxDatagramBytes);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      // Rounded up, so that the wait never ends before the limit.
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return NoAnswer{};
+      pollfd waiting{socket.fd, POLLIN, 0};
+      const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return DatagramFailure{osError(errno)};
+      if (ready == 0) return NoAnswer{};
+      sockaddr_storage sender{};
+      socklen_t senderLength = sizeof sender;
+      const ssize_t got = ::recvfrom(socket.fd, answer.data(), answer.size(), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&sender), &senderLength);
+      if (got < 0) {
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+        // The port unreachable message of the request, as the system reports it.
+        if (errno == ECONNREFUSED) return DatagramFailure{"nothing listens for SNMP there"};
+        return DatagramFailure{osError(errno)};
+      }
+      if (!sameSocketAddress(target, sender)) continue;
+      const std::span<const std::uint8_t> datagram(answer.data(), static_cast<std::size_t>(got));
+      if (!isAnswer(datagram)) continue;
+      answer.resize(static_cast<std::size_t>(got));
+      return answer;
+    }
   }
 };
 

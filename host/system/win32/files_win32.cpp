@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "system/backup_name.h"
@@ -97,6 +98,14 @@ class WindowsFiles final : public Files {
   bool isRegularFile(const fs::path& path) override {
     const auto attributes = attributesOf(path);
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+
+  std::optional<std::string> writeStamp(const fs::path& path) override {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) == 0) return std::nullopt;
+    return std::to_string(data.nFileSizeHigh) + ':' + std::to_string(data.nFileSizeLow) + ':' +
+           std::to_string(data.ftLastWriteTime.dwHighDateTime) + ':' +
+           std::to_string(data.ftLastWriteTime.dwLowDateTime);
   }
 
   std::optional<std::string> createDirectories(const fs::path& path) override {

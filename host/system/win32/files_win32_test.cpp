@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "settings_file.h"
+#include "settings/settings_file.h"
 #include "system/win32/win_text.h"
 #include "testing/files_at.h"
 
@@ -78,7 +78,7 @@ TEST_F(WindowsFilesTest, TheProcessPlacesComeFromTheSystem) {
 TEST_F(WindowsFilesTest, SavesAndLoadsUnderANonAsciiUserName) {
   FilesAt files(places());
   const std::string text = "topText.text=Gr\xC3\xBC\xC3\x9F\x65\r\nq=\xF0\x9F\x98\x80\r\n";
-  const SaveOutcome saved = saveConfig(files, kId, text);
+  const SaveOutcome saved = SettingsFile(files, kId).save(text);
   ASSERT_TRUE(saved.ok) << saved.pathOrError;
   // The answer is UTF-8 with the system's own separators.
   EXPECT_EQ(saved.pathOrError, displayPath(target()));
@@ -88,7 +88,7 @@ TEST_F(WindowsFilesTest, SavesAndLoadsUnderANonAsciiUserName) {
             std::string::npos)
       << saved.pathOrError;
   EXPECT_EQ(read(target()), text);
-  const LoadOutcome loaded = loadConfig(files, kId);
+  const LoadOutcome loaded = SettingsFile(files, kId).load();
   ASSERT_TRUE(loaded.ok) << loaded.error;
   EXPECT_EQ(loaded.text, text);
 }
@@ -97,15 +97,15 @@ TEST_F(WindowsFilesTest, MigratesTheFileBesideTheExecutableOnce) {
   SettingsPlaces p = places();
   write(p.executable->parent_path() / "config.properties", "printerIp=10.9.8.7\n");
   FilesAt files(p);
-  EXPECT_EQ(loadConfig(files, kId).text, "printerIp=10.9.8.7\n");
+  EXPECT_EQ(SettingsFile(files, kId).load().text, "printerIp=10.9.8.7\n");
   write(p.executable->parent_path() / "config.properties", "printerIp=1.1.1.1\n");
-  EXPECT_EQ(loadConfig(files, kId).text, "printerIp=10.9.8.7\n");
+  EXPECT_EQ(SettingsFile(files, kId).load().text, "printerIp=10.9.8.7\n");
 }
 
 TEST_F(WindowsFilesTest, SafeSaveReplacesWholeAndLeavesNothingBehind) {
   FilesAt files(places());
-  ASSERT_TRUE(saveConfig(files, kId, std::string(100000, 'a')).ok);
-  ASSERT_TRUE(saveConfig(files, kId, "b=2\n").ok);
+  ASSERT_TRUE(SettingsFile(files, kId).save(std::string(100000, 'a')).ok);
+  ASSERT_TRUE(SettingsFile(files, kId).save("b=2\n").ok);
   EXPECT_EQ(read(target()), "b=2\n");
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(target().parent_path())) ++entries;
@@ -116,10 +116,10 @@ TEST_F(WindowsFilesTest, FailuresCarryTheSystemsDescription) {
   // A folder at the target: both commands fail, naming the path.
   fs::create_directories(target());
   FilesAt files(places());
-  const LoadOutcome load = loadConfig(files, kId);
+  const LoadOutcome load = SettingsFile(files, kId).load();
   const std::string denied = system::win32::osError(ERROR_ACCESS_DENIED);
   EXPECT_EQ(load.error, "Could not read " + displayPath(target()) + ": " + denied);
-  const SaveOutcome save = saveConfig(files, kId, "a=1\n");
+  const SaveOutcome save = SettingsFile(files, kId).save("a=1\n");
   EXPECT_EQ(save.pathOrError, "Could not write " + displayPath(target()) + ": " + denied);
 
   // A file where the settings folder should be.
@@ -138,7 +138,7 @@ TEST_F(WindowsFilesTest, FailuresCarryTheSystemsDescription) {
 TEST_F(WindowsFilesTest, TextThatIsNotUtf8IsReadAsWindows1252) {
   write(target(), "a=Caf\xE9\n");
   FilesAt files(places());
-  const LoadOutcome load = loadConfig(files, kId);
+  const LoadOutcome load = SettingsFile(files, kId).load();
   ASSERT_TRUE(load.ok) << load.error;
   EXPECT_TRUE(load.readAsWindows1252);
   EXPECT_EQ(load.text, "a=Caf\xC3\xA9\n");
@@ -147,12 +147,13 @@ TEST_F(WindowsFilesTest, TextThatIsNotUtf8IsReadAsWindows1252) {
 TEST_F(WindowsFilesTest, AnUnreadableFileIsKeptBeforeTheFirstSave) {
   write(target(), "a=\xFF\n");
   FilesAt files(places());
-  const SaveOutcome first = saveConfig(files, kId, "a=1\n");
+  const SaveOutcome first = SettingsFile(files, kId).save("a=1\n");
   ASSERT_TRUE(first.ok) << first.pathOrError;
   EXPECT_EQ(first.backup, displayPath(target()) + ".bak");
   EXPECT_EQ(read(fs::path(target()) += ".bak"), "a=\xFF\n");
   EXPECT_EQ(read(target()), "a=1\n");
-  EXPECT_EQ(saveConfig(files, kId, "a=2\n").backup, std::nullopt) << "a readable file is replaced as it is";
+  EXPECT_EQ(SettingsFile(files, kId).save("a=2\n").backup, std::nullopt)
+      << "a readable file is replaced as it is";
 }
 
 TEST(WindowsErrorTextTest, DescriptionsEndWithTheCode) {

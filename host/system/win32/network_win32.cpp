@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "system/network.h"
 #include "system/socket_address.h"
@@ -228,6 +229,75 @@ class WinsockNetwork final : public Network {
       return LinkFailure{Stage::SendLimit, osError(static_cast<unsigned long>(::WSAGetLastError()))};
     }
     return std::make_unique<WinsockConnection>(socket.release());
+  }
+
+  std::variant<std::vector<std::uint8_t>, NoAnswer, DatagramFailure> exchangeDatagram(
+      std::string_view host, std::uint16_t port, std::span<const std::uint8_t> request,
+      std::chrono::milliseconds limit, const AnswerCheck& isAnswer) override {
+    if (startError_ != 0) return DatagramFailure{osError(static_cast<unsigned long>(startError_))};
+    auto resolved = resolveFirst(std::string(host), port);
+    if (auto* failure = std::get_if<LinkFailure>(&resolved)) {
+      if (failure->stage == Stage::NoAddress) return DatagramFailure{"the name gave no address"};
+      return DatagramFailure{failure->error};
+    }
+    const SocketAddress& target = std::get<SocketAddress>(resolved);
+    SocketGuard socket{::WSASocketW(target.storage.ss_family, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0,
+                                    WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT)};
+    if (socket.socket == INVALID_SOCKET) {
+      return DatagramFailure{osError(static_cast<unsigned long>(::WSAGetLastError()))};
+    }
+    // Connected, so that the system drops datagrams from elsewhere and
+    // reports a port nobody listens on (the sender is still checked below).
+    if (::connect(socket.socket, reinterpret_cast<const sockaddr*>(&target.storage), target.length) != 0) {
+      return DatagramFailure{osError(static_cast<unsigned long>(::WSAGetLastError()))};
+    }
+    if (request.size() > kMaxDatagramBytes) return DatagramFailure{"the request is too large"};
+    const int sent = ::send(socket.socket, reinterpret_cast<const char*>(request.data()),
+                            static_cast<int>(request.size()), 0);
+    if (sent == SOCKET_ERROR)
+      return DatagramFailure{osError(static_cast<unsigned long>(::WSAGetLastError()))};
+    if (static_cast<std::size_t>(sent) != request.size()) return DatagramFailure{"the request was cut short"};
+
+    std::vector<std::uint8_t> answer(kMaxDatagramBytes);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      // Rounded up, so that the wait never ends before the limit.
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return NoAnswer{};
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(socket.socket, &readable);
+      timeval wait{};
+      wait.tv_sec = static_cast<long>(left.count() / 1000);
+      wait.tv_usec = static_cast<long>((left.count() % 1000) * 1000);
+      const int ready = ::select(0, &readable, nullptr, nullptr, &wait);
+      if (ready == SOCKET_ERROR) {
+        const int error = ::WSAGetLastError();
+        if (error == WSAEINTR) continue;
+        return DatagramFailure{osError(static_cast<unsigned long>(error))};
+      }
+      if (ready == 0) return NoAnswer{};
+      sockaddr_storage sender{};
+      int senderLength = sizeof sender;
+      const int got =
+          ::recvfrom(socket.socket, reinterpret_cast<char*>(answer.data()), static_cast<int>(answer.size()),
+                     0, reinterpret_cast<sockaddr*>(&sender), &senderLength);
+      if (got == SOCKET_ERROR) {
+        const int error = ::WSAGetLastError();
+        // A datagram larger than the buffer cannot be an answer; drop it.
+        if (error == WSAEINTR || error == WSAEMSGSIZE) continue;
+        // Winsock reports the port unreachable message of an earlier send
+        // as a reset.
+        if (error == WSAECONNRESET) return DatagramFailure{"nothing listens for SNMP there"};
+        return DatagramFailure{osError(static_cast<unsigned long>(error))};
+      }
+      if (!sameSocketAddress(target, sender)) continue;
+      const std::span<const std::uint8_t> datagram(answer.data(), static_cast<std::size_t>(got));
+      if (!isAnswer(datagram)) continue;
+      answer.resize(static_cast<std::size_t>(got));
+      return answer;
+    }
   }
 
  private:

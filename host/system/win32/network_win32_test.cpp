@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "print/printer_link.h"
+#include "print/printer_status.h"
 #include "system/win32/win_text.h"
 #include "testing/pattern_bytes.h"
 
@@ -185,6 +186,36 @@ TEST(WinsockLinkLimitsTest, StalledPrinterGivesUpAfterEightSecondsWithoutProgres
             "Connected to " + address(port) + ", but failed while sending print data: timed out");
   EXPECT_GE(waited, std::chrono::milliseconds(7900));
   EXPECT_LT(waited, std::chrono::seconds(12));
+}
+
+// The printer's status over Winsock's UDP, from the stand-in's SNMP agent.
+TEST(WinsockStatusTest, ReadsTheStandinsStatus) {
+  const std::uint16_t port = standinPort("ACCEPT_SNMP");
+  REQUIRE_STANDIN(port);
+  auto read = readPrinterStatus(system::systemNetwork(), "127.0.0.1", port, "public");
+  ASSERT_TRUE(std::holds_alternative<PrinterStatus>(read)) << std::get<std::string>(read);
+  const PrinterStatus& status = std::get<PrinterStatus>(read);
+  EXPECT_EQ(status.status.model, "QL-820NWB");
+  EXPECT_EQ(rollName(status.status.roll), "62 mm continuous tape");
+  EXPECT_EQ(status.description, "Brother QL-820NWB");
+
+  // Another community is not answered: both tries wait out their limit.
+  const auto started = std::chrono::steady_clock::now();
+  auto unanswered = readPrinterStatus(system::systemNetwork(), "127.0.0.1", port, "private");
+  ASSERT_TRUE(std::holds_alternative<std::string>(unanswered));
+  EXPECT_EQ(std::get<std::string>(unanswered), "no SNMP answer within 1 s");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(990));
+}
+
+TEST(WinsockStatusTest, APortWithoutAnAgentGivesAReason) {
+  // The raw port's number on UDP: nobody listens there.
+  const std::uint16_t port = standinPort("ACCEPT");
+  REQUIRE_STANDIN(port);
+  auto read = readPrinterStatus(system::systemNetwork(), "127.0.0.1", port, "public");
+  ASSERT_TRUE(std::holds_alternative<std::string>(read));
+  const std::string why = std::get<std::string>(read);
+  // Wine may pass on the port-unreachable message or let the wait run out.
+  EXPECT_TRUE(why == "nothing listens for SNMP there" || why == "no SNMP answer within 1 s") << why;
 }
 
 }  // namespace

@@ -91,11 +91,15 @@ export function workspacePage(session: WebDriverSession) {
       ),
     click,
     fill,
-    /** Points the printer settings at a printer on loopback (a stand-in) at `port`, from any section. */
-    usePrinter: async (port: number) => {
+    /**
+     * Points the printer settings at a printer on loopback (a stand-in) at `port`, and its SNMP
+     * agent at `snmpPort` when given, from any section.
+     */
+    usePrinter: async (port: number, snmpPort?: number) => {
       await click("Printer");
       await fill("Printer IP", "127.0.0.1");
       await fill("Raw TCP port", String(port));
+      if (snmpPort !== undefined) await fill("SNMP port", String(snmpPort));
     },
     /** The preview's pixels as one character per dot: "1" where the printer makes a dot. */
     previewDots: () =>

@@ -8,6 +8,8 @@ export function defaultSettings(): LabelSettings {
   return {
     printerIp: DEFAULT_PRINTER_IP,
     printerPort: 9100,
+    printerSnmpCommunity: "public",
+    printerSnmpPort: 161,
     designWidthInches: 2.4,
     designHeightInches: 1,
     dpi: 300,

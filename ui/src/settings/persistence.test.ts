@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createHost } from "../host";
 import {
   batchLabels,
   clampBatchIndex,
@@ -22,7 +23,7 @@ function fakeHost(answers: { load?: () => Promise<unknown>; save?: () => Promise
   });
   const saved = () =>
     calls.filter((c) => c.command === "save_config").map((c) => c.args?.contents as string);
-  return { invoke, calls, saved };
+  return { invoke, commands: createHost(invoke), calls, saved };
 }
 
 const FILE_WITH_BATCH_5 = "batchIndex=5\nprinterIp=127.0.0.1\ntopText.text=Hello\n";
@@ -31,7 +32,7 @@ describe("loadStartupSettings", () => {
   it("loads a settings file over the defaults", async () => {
     const host = fakeHost({ load: async () => FILE_WITH_BATCH_5 });
     const readStorage = vi.fn(() => '{"printerIp":"10.0.0.9"}');
-    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage });
+    const outcome = await loadStartupSettings({ host: host.commands, readStorage });
     expect(outcome).toEqual({
       settings: normalizeSettings({
         batchIndex: 5,
@@ -53,7 +54,7 @@ describe("loadStartupSettings", () => {
         encoding: "windows-1252",
       }),
     });
-    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
+    const outcome = await loadStartupSettings({ host: host.commands, readStorage: () => null });
     expect(outcome.settings).toEqual(
       normalizeSettings({ printerIp: "10.0.0.7", topText: { text: "Caf\u00e9" } }),
     );
@@ -73,7 +74,7 @@ describe("loadStartupSettings", () => {
     ["batchResumeLabel=x", "Loaded settings from config.properties"],
   ])("names where a batch stopped when the file holds %s", async (file, status) => {
     const host = fakeHost({ load: async () => file });
-    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
+    const outcome = await loadStartupSettings({ host: host.commands, readStorage: () => null });
     expect(outcome.status).toBe(status);
   });
 
@@ -84,7 +85,7 @@ describe("loadStartupSettings", () => {
     ["a negative batchIndex", "batchIndex=-2", -2],
   ])("reads the raw batch index from %s", async (_name, file, raw) => {
     const host = fakeHost({ load: async () => file });
-    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
+    const outcome = await loadStartupSettings({ host: host.commands, readStorage: () => null });
     expect(outcome.rawBatchIndex).toBe(raw);
   });
 
@@ -99,7 +100,7 @@ describe("loadStartupSettings", () => {
       const stored = { printerIp: "127.0.0.2", batchIndex: 3, topText: { fontSizePt: 20 } };
       let ended = false;
       const pending = loadStartupSettings({
-        invoke: host.invoke,
+        host: host.commands,
         readStorage: () => JSON.stringify(stored),
       }).finally(() => (ended = true));
       await vi.waitFor(() => expect(host.saved()).toHaveLength(1));
@@ -134,7 +135,7 @@ describe("loadStartupSettings", () => {
     ],
   ])("keeps the defaults and says Ready with %s", async (_name, readStorage) => {
     const host = fakeHost({ load: async () => null });
-    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage });
+    const outcome = await loadStartupSettings({ host: host.commands, readStorage });
     expect(outcome).toEqual({
       settings: defaultSettings(),
       rawBatchIndex: 0,
@@ -148,7 +149,7 @@ describe("loadStartupSettings", () => {
     const hostError =
       "Could not read /home/u/config.properties: stream did not contain valid UTF-8";
     const host = fakeHost({ load: () => Promise.reject(hostError) });
-    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => "{}" });
+    const outcome = await loadStartupSettings({ host: host.commands, readStorage: () => "{}" });
     expect(outcome).toEqual({
       settings: defaultSettings(),
       rawBatchIndex: 0,
@@ -162,7 +163,7 @@ describe("loadStartupSettings", () => {
       save: () => Promise.reject("Could not write /x/config.properties: denied"),
     });
     const outcome = await loadStartupSettings({
-      invoke: host.invoke,
+      host: host.commands,
       readStorage: () => '{"qrSize":150}',
     });
     expect(outcome.settings.qrSize).toBe(150);
@@ -180,7 +181,7 @@ describe("createAutosave", () => {
   function setup(save?: () => Promise<unknown>) {
     const host = fakeHost({ save });
     const setStatus = vi.fn();
-    const autosave = createAutosave({ invoke: host.invoke, setStatus });
+    const autosave = createAutosave({ host: host.commands, setStatus });
     return { host, setStatus, autosave };
   }
 
@@ -218,9 +219,9 @@ describe("createAutosave", () => {
   it("writes the clamped batch index into the saved copy only", async () => {
     vi.useRealTimers();
     const host = fakeHost({ load: async () => FILE_WITH_BATCH_5 });
-    const outcome = await loadStartupSettings({ invoke: host.invoke, readStorage: () => null });
+    const outcome = await loadStartupSettings({ host: host.commands, readStorage: () => null });
     vi.useFakeTimers();
-    const autosave = createAutosave({ invoke: host.invoke, setStatus: vi.fn() });
+    const autosave = createAutosave({ host: host.commands, setStatus: vi.fn() });
     const pairs = batchLabels(outcome.settings.batchTopRows, outcome.settings.batchBottomRows);
     autosave.update(outcome.settings, clampBatchIndex(outcome.rawBatchIndex, pairs.length));
     autosave.arm();
@@ -252,7 +253,7 @@ describe("createAutosave", () => {
     let call = 0;
     const host = fakeHost({ save: () => answers[call++]() });
     const autosave = createAutosave({
-      invoke: host.invoke,
+      host: host.commands,
       setStatus: (text) => (line.status = text),
       getStatus: () => line.status,
     });

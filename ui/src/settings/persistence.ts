@@ -2,6 +2,7 @@
 // Framework-free: the workspace injects the command call, the storage read and the timers.
 
 import { errorText } from "../error-text";
+import type { Host } from "../host";
 import { batchIndexOf, batchLabels, batchResumeLabel } from "./batch";
 import { defaultSettings } from "./defaults";
 import { parseSettings, serializeSettings } from "./properties";
@@ -37,11 +38,11 @@ export const keptBackupStatus = (backup: string, current = "") =>
 export const saveFailedStatus = (error: unknown) =>
   `Could not save config.properties: ${errorText(error)}`;
 
-/** Calls a host command; rejects with the host's error text. */
-export type InvokeCommand = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+/** The host's two file commands. */
+export type SettingsHost = Pick<Host, "loadConfig" | "saveConfig">;
 
 export interface StartupDeps {
-  invoke: InvokeCommand;
+  host: SettingsHost;
   /** One read of the web storage entry; may return null or throw when storage is unavailable. */
   readStorage: () => string | null | undefined;
 }
@@ -88,7 +89,7 @@ export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOut
     rawBatchIndex = batchIndexOf(record.batchIndex);
   };
   try {
-    const answer = await deps.invoke("load_config");
+    const answer = await deps.host.loadConfig();
     if (typeof answer === "string" && answer !== "") {
       show(normalizeSettings(parseSettings(answer)));
       return { settings, rawBatchIndex, status: loadedStatus(settings), armAutosave: true };
@@ -105,7 +106,7 @@ export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOut
       return { settings, rawBatchIndex, status: STATUS_READY, armAutosave: true };
     }
     show(legacy);
-    await deps.invoke("save_config", { contents: serializeSettings(legacy) });
+    await deps.host.saveConfig(serializeSettings(legacy));
     return { settings, rawBatchIndex, status: STATUS_MIGRATED, armAutosave: true };
   } catch (error) {
     // A record already moved from storage stays on display.
@@ -114,7 +115,7 @@ export async function loadStartupSettings(deps: StartupDeps): Promise<StartupOut
 }
 
 export interface AutosaveDeps {
-  invoke: InvokeCommand;
+  host: SettingsHost;
   setStatus: (status: string) => void;
   /** Told after every answered save whether it worked. */
   onSaved?: (ok: boolean) => void;
@@ -190,8 +191,8 @@ export function createAutosave(deps: AutosaveDeps): Autosave {
     hasPending = false;
     if (disposed || latest === undefined) return;
     const record = { ...latest.settings, batchIndex: latest.clampedBatchIndex };
-    const sent = deps
-      .invoke("save_config", { contents: serializeSettings(record) })
+    const sent = deps.host
+      .saveConfig(serializeSettings(record))
       .then(saved, failed)
       .finally(() => inFlight.delete(sent));
     inFlight.add(sent);

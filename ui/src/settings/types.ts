@@ -37,6 +37,9 @@ export interface DividerLine {
 export interface LabelSettings {
   printerIp: string;
   printerPort: number;
+  /** The printer's SNMP read community and port, for its status. */
+  printerSnmpCommunity: string;
+  printerSnmpPort: number;
   designWidthInches: number;
   designHeightInches: number;
   dpi: number;

@@ -3,7 +3,7 @@
 import { render } from "preact";
 import { expect, vi } from "vitest";
 import { page } from "vitest/browser";
-import { invokeCommand } from "../bridge";
+import { host } from "../host";
 import { renderLabel } from "../render";
 import { defaultSettings, normalizeSettings, type LabelSettings } from "../settings";
 import { parseSettings, serializeSettings } from "../settings/properties";
@@ -50,7 +50,7 @@ export class RecordingBridge {
   }
 
   /** The stand-in's invoke: records the call, then answers (a thrown value rejects). */
-  invoke = (command: string, args: Record<string, unknown>): Promise<unknown> => {
+  invoke = (command: string, args: Record<string, unknown> = {}): Promise<unknown> => {
     const call = this.calls.filter((c) => c.command === command).length;
     this.calls.push({ command, args });
     const handler = this.handlers.get(command);
@@ -99,7 +99,7 @@ export async function mountWorkspace(
   unmountWorkspace();
   await page.viewport(1220, 780);
   window.hostBridge = { invoke: bridge.invoke };
-  const startup = await beginStartupLoad(invokeCommand, storage, settingsWaitMs);
+  const startup = await beginStartupLoad(host, storage, settingsWaitMs);
   container = document.createElement("div");
   document.body.append(container);
   render(<Workspace startup={startup} />, container);

@@ -9,6 +9,8 @@ interface ActionRowProps {
   onPrintDisplayed: () => void;
   onPrintAll: () => void;
   onCancelBatch: () => void;
+  /** Only after a print the loaded roll refused, when a medium prints on it. */
+  onUseLoadedRoll?: () => void;
 }
 
 export function ActionRow({
@@ -19,6 +21,7 @@ export function ActionRow({
   onPrintDisplayed,
   onPrintAll,
   onCancelBatch,
+  onUseLoadedRoll,
 }: ActionRowProps) {
   return (
     <div class="action-row">
@@ -45,6 +48,11 @@ export function ActionRow({
       >
         Print All Loaded
       </button>
+      {onUseLoadedRoll && (
+        <button type="button" disabled={busy} onClick={onUseLoadedRoll}>
+          Use the loaded roll
+        </button>
+      )}
       {batchCancellable !== undefined && (
         <button
           type="button"

@@ -1,6 +1,7 @@
 // The three actions against a recording stand-in of the host bridge: what is sent, in which order,
 // and every status text.
 import { afterEach, describe, expect, test, vi } from "vitest";
+import { createHost, PRINT_CONFIG_FIELDS, type PrintConfig } from "../host";
 import { BATCH_RESUME_KEY, defaultSettings, prepareLabel } from "../settings";
 import { NO_BATCH_TEXT, printAllLoaded, printDisplayed } from "./actions";
 import {
@@ -27,13 +28,22 @@ import {
 afterEach(unmountWorkspace);
 
 interface SentRequest {
-  config: ReturnType<typeof defaultSettings>;
+  config: PrintConfig;
   imageData: ArrayLike<number>;
   width: number;
   height: number;
 }
 
 const requestOf = (args: Record<string, unknown>) => args.request as SentRequest;
+/** Whether the request's image is the default label with these batch texts. */
+const shows = (request: SentRequest, top: string, bottom: string) =>
+  samePixels(
+    Uint8ClampedArray.from(request.imageData),
+    drawnPixels(defaultLabelWithTexts(top, bottom)),
+  );
+/** The top text of the first of `pairs` whose label the request's image shows. */
+const topShown = (request: SentRequest, pairs: [string, string][]) =>
+  pairs.find(([top, bottom]) => shows(request, top, bottom))?.[0];
 const printResult = (bytes: number) => ({
   target: "127.0.0.1:9100",
   bytes,
@@ -81,13 +91,11 @@ describe("Print All Loaded", () => {
     ];
     sent.forEach((request, i) => {
       const [top, bottom] = pairs[i];
-      expect(request.config.topText.text).toBe(top);
-      expect(request.config.bottomText.text).toBe(`PN-T${bottom}`);
-      expect(request.config.qrText).toBe(`PN-T${bottom}`);
+      // The print settings travel by name; the texts and the batch rows only in the image.
+      expect(Object.keys(request.config)).toEqual([...PRINT_CONFIG_FIELDS]);
       expect([request.width, request.height]).toEqual([720, 300]);
       expect(request.imageData).toHaveLength(720 * 300 * 4);
-      const expected = drawnPixels(defaultLabelWithTexts(top, bottom));
-      expect(samePixels(Uint8ClampedArray.from(request.imageData), expected)).toBe(true);
+      expect(shows(request, top, bottom)).toBe(true);
     });
     // The preview stays on the pair it showed.
     await showSection("Batch");
@@ -134,7 +142,12 @@ describe("Print All Loaded", () => {
     refusing = false;
     await click("Resume from label 2");
     await vi.waitFor(() => expect(statusText()).toBe("Batch complete: sent labels 2 to 3."));
-    const tops = bridge.callsOf("print_label").map((c) => requestOf(c.args).config.topText.text);
+    const rows: [string, string][] = [
+      ["a", "1"],
+      ["b", "2"],
+      ["c", "3"],
+    ];
+    const tops = bridge.callsOf("print_label").map((c) => topShown(requestOf(c.args), rows));
     expect(tops).toEqual(["a", "b", "b", "c"]);
     expect(() => button("Resume from label 2")).toThrow();
     await vi.waitFor(() => expect(lastSaved(bridge)[BATCH_RESUME_KEY]).toBeUndefined());
@@ -177,8 +190,7 @@ describe("Print All Loaded", () => {
     await settle();
     expect(statusText()).toBe("Printing 2 of 2...");
     const second = requestOf(bridge.callsOf("print_label")[1].args);
-    expect(second.config.topText.text).toBe("5mm cutting saw");
-    expect(second.config.bottomText.text).toBe("PN-T2");
+    expect(shows(second, "5mm cutting saw", "2")).toBe(true);
     answers[1].resolve(printResult(1));
     await vi.waitFor(() => expect(statusText()).toBe("Batch complete: sent 2 labels."));
     expect(bridge.callsOf("print_label")).toHaveLength(2);
@@ -189,7 +201,7 @@ describe("Print All Loaded", () => {
     const setStatus = vi.fn();
     const setBusy = vi.fn();
     const invoke = vi.fn();
-    await printAllLoaded({ invoke, setStatus, setBusy }, settings);
+    await printAllLoaded({ host: createHost(invoke), setStatus, setBusy }, settings);
     expect(setStatus.mock.calls).toEqual([[NO_BATCH_TEXT]]);
     expect(NO_BATCH_TEXT).toBe("No batch loaded. Paste rows in the Batch tab before printing all.");
     expect(setBusy).not.toHaveBeenCalled();
@@ -202,10 +214,10 @@ describe("Print Displayed", () => {
     const frame = deferred<void>();
     const seen: string[] = [];
     const context = {
-      invoke: async (command: string) => {
+      host: createHost(async (command: string) => {
         seen.push(`call ${command}`);
         return printResult(56243);
-      },
+      }),
       setStatus: (text: string) => seen.push(text),
       setBusy: () => {},
       afterPaint: () => {
@@ -244,10 +256,16 @@ describe("Print Displayed", () => {
     expect(statusText()).toBe("Sending to 192.168.1.100:9100...");
     expect(actionButtons()).toEqual([true, true, true]);
     const request = requestOf(bridge.callsOf("print_label")[0].args);
-    expect(request.config.topText.text).toBe("5mm cutting saw");
-    expect(request.config.bottomText.text).toBe("PN-T2");
-    expect(request.config.qrText).toBe("PN-T2");
-    expect(request.config.printerPort).toBe(9100);
+    expect(shows(request, "5mm cutting saw", "2")).toBe(true);
+    expect(request.config).toEqual({
+      printerIp: "192.168.1.100",
+      printerPort: 9100,
+      designHeightInches: 1,
+      dpi: 300,
+      media: defaultSettings().media,
+      autoCut: defaultSettings().autoCut,
+      continuousFeedMarginDots: defaultSettings().continuousFeedMarginDots,
+    });
     const pixels = Uint8ClampedArray.from(request.imageData);
     expect(samePixels(pixels, canvasPixels(previewCanvas()))).toBe(true);
     expect(pixels.filter((_v, i) => i % 4 === 3).every((alpha) => alpha === 255)).toBe(true);
@@ -299,7 +317,10 @@ describe("Print Displayed", () => {
 describe("Test Connection", () => {
   test("sends the address as typed and the port as a number, then shows the answer", async () => {
     const answer = deferred();
-    const bridge = new RecordingBridge({ test_connection: () => answer.promise });
+    const bridge = new RecordingBridge({
+      test_connection: () => answer.promise,
+      printer_status: () => ({ available: false, why: "no SNMP answer within 1 s" }),
+    });
     await mountWorkspace(bridge);
     await setValue(control("Printer IP"), "127.0.0.1");
     await setValue(control("Raw TCP port"), "9101");
@@ -309,7 +330,14 @@ describe("Test Connection", () => {
     expect(bridge.callsOf("test_connection")[0].args).toEqual({ ip: "127.0.0.1", port: 9101 });
     answer.resolve("Connection OK: 127.0.0.1:9101");
     await settle();
-    expect(statusText()).toBe("Connection OK: 127.0.0.1:9101");
+    expect(statusText()).toBe(
+      "Connection OK: 127.0.0.1:9101 (printer status unavailable: no SNMP answer within 1 s)",
+    );
+    expect(bridge.callsOf("printer_status")[0].args).toEqual({
+      ip: "127.0.0.1",
+      port: 161,
+      community: "public",
+    });
     expect(actionButtons()).toEqual([false, false, false]);
   });
 

@@ -1,18 +1,25 @@
 // The three actions of the action row: connection test, printing the displayed label, printing
-// the whole batch. They talk to the host only through the injected `invoke`.
+// the whole batch. They talk to the host only through the commands they are given.
 import { canvasHeightDots, canvasWidthDots, renderLabel } from "../render";
 import { batchLabels, prepareLabel, type LabelSettings } from "../settings";
 import { afterNextPaint } from "./after-paint";
 import { errorText } from "../error-text";
+import type { Host, PrintResult } from "../host";
 import { printFits, tooLargeText } from "../printer/print-limits";
+import { PrinterRefusal, statusSummary, type StatusReader } from "./printer-status";
 import { withBatchPair } from "./state";
 
-export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
+/** The host commands the actions call. */
+export type PrinterHost = Pick<Host, "testConnection" | "printLabel">;
 
 export interface ActionContext {
-  invoke: Invoke;
+  host: PrinterHost;
   setStatus: (text: string) => void;
   setBusy: (busy: boolean) => void;
+  /** Reads the printer's status around each print and for the connection test; none: not read. */
+  status?: StatusReader;
+  /** Offers the medium that prints on the loaded roll after a print it refused ("Use the loaded roll"). */
+  offerMedium?: (media: string | undefined) => void;
   /**
    * Waits until the status just set is on screen (by default the next painted frame, at most
    * 20 ms); a large label holds the page while it is drawn, and its status must show first.
@@ -32,12 +39,6 @@ function paintsFirst(label: LabelSettings) {
 }
 
 export const NO_BATCH_TEXT = "No batch loaded. Paste rows in the Batch tab before printing all.";
-
-interface PrintResult {
-  target: string;
-  bytes: number;
-  message: string;
-}
 
 function createRaster(width: number, height: number): HTMLCanvasElement | OffscreenCanvas {
   if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height);
@@ -59,11 +60,14 @@ export function printerAddress(settings: LabelSettings): string {
  * refuse is refused here, before any drawing.
  */
 export async function sendLabel(
-  invoke: Invoke,
+  host: PrinterHost,
   prepared: LabelSettings,
   onSending?: () => void,
+  status?: StatusReader,
 ): Promise<PrintResult> {
   if (!printFits(prepared)) throw new Error(tooLargeText(prepared));
+  // Asked before drawing, so that the printer answers while the label is drawn.
+  const before = status?.read(prepared);
   const [width, height] = [canvasWidthDots(prepared), canvasHeightDots(prepared)];
   const raster = createRaster(width, height);
   renderLabel(raster, prepared);
@@ -71,10 +75,12 @@ export async function sendLabel(
     CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
   if (!context) throw new Error("Could not read back the label image.");
   const pixels = context.getImageData(0, 0, width, height).data;
-  const request = { config: prepared, imageData: pixels, width, height };
-  const answer = invoke("print_label", { request });
+  if (before) await status?.checkBefore(prepared, before);
+  const answer = host.printLabel({ config: prepared, imageData: pixels, width, height });
   onSending?.();
-  return (await answer) as PrintResult;
+  const result = await answer;
+  await status?.checkAfter(prepared);
+  return result;
 }
 
 /** Runs one action: busy from start to end, a failure shown after the action's own prefix. */
@@ -95,27 +101,52 @@ async function runAction(
 }
 
 export async function testConnection(context: ActionContext, settings: LabelSettings) {
-  const { invoke, setStatus } = context;
+  const { host, setStatus } = context;
   await runAction(context, "Connection failed: ", async () => {
     setStatus(`Testing ${printerAddress(settings)}...`);
-    const ok = await invoke("test_connection", {
-      ip: settings.printerIp,
-      port: Number(settings.printerPort),
-    });
-    setStatus(String(ok));
+    const ok = String(await host.testConnection(settings.printerIp, Number(settings.printerPort)));
+    if (!context.status) {
+      setStatus(ok);
+      return;
+    }
+    // A connection test asks again even where no status came before.
+    context.status.forget(settings);
+    const answer = await context.status.read(settings);
+    if (!answer) setStatus(ok);
+    else if (answer.available) setStatus(`${ok}. ${statusSummary(answer)}.`);
+    else setStatus(`${ok} (printer status unavailable: ${answer.why})`);
   });
+}
+
+/** What a print the printer refused or failed says, with the loaded roll offered where it helps. */
+function refusalText(context: ActionContext, refusal: PrinterRefusal, sent: boolean): string {
+  context.offerMedium?.(refusal.loadedMedium);
+  return sent ? `Print data sent, but ${refusal.reason}.` : `Not printed: ${refusal.reason}.`;
 }
 
 /** Prints the label shown in the preview: `displayed` is already prepared. */
 export async function printDisplayed(context: ActionContext, displayed: LabelSettings) {
-  const { invoke, setStatus, afterPaint = afterNextPaint } = context;
+  const { host, setStatus, afterPaint = afterNextPaint } = context;
+  context.offerMedium?.(undefined);
   await runAction(context, "Print failed: ", async () => {
     setStatus("Rendering label for print...");
     if (paintsFirst(displayed)) await afterPaint();
-    const result = await sendLabel(invoke, displayed, () =>
-      setStatus(`Sending to ${printerAddress(displayed)}...`),
-    );
-    setStatus(result.message);
+    let sent = false;
+    try {
+      const result = await sendLabel(
+        host,
+        displayed,
+        () => {
+          sent = true;
+          setStatus(`Sending to ${printerAddress(displayed)}...`);
+        },
+        context.status,
+      );
+      setStatus(result.message);
+    } catch (error) {
+      if (!(error instanceof PrinterRefusal)) throw error;
+      setStatus(refusalText(context, error, sent));
+    }
   });
 }
 
@@ -149,7 +180,7 @@ export async function printAllLoaded(
   settings: LabelSettings,
   options: BatchOptions = {},
 ): Promise<BatchOutcome> {
-  const { invoke, setStatus, setBusy, afterPaint = afterNextPaint } = context;
+  const { host, setStatus, setBusy, afterPaint = afterNextPaint } = context;
   // Everything below works on this moment's settings; later edits touch only later actions.
   const snapshot = settings;
   const labels = batchLabels(snapshot.batchTopRows, snapshot.batchBottomRows);
@@ -160,6 +191,7 @@ export async function printAllLoaded(
   const count = labels.length;
   const from = Math.min(Math.max(1, Math.floor(options.from ?? 1)), count);
   const control = options.control ?? { cancelled: false, current: 0 };
+  context.offerMedium?.(undefined);
   setBusy(true);
   try {
     for (let number = from; number <= count; number += 1) {
@@ -174,8 +206,9 @@ export async function printAllLoaded(
         // Only the first count may wait for a frame: each later one is drawn while the page still
         // shows the one before, and shows while the host sends.
         if (number === from && paintsFirst(label)) await afterPaint();
-        await sendLabel(invoke, label);
+        await sendLabel(host, label, undefined, context.status);
       } catch (error) {
+        if (error instanceof PrinterRefusal) context.offerMedium?.(error.loadedMedium);
         setStatus(
           `Batch print failed at label ${number} of ${count} (${number - 1} sent): ${errorText(error)}`,
         );

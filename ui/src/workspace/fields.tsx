@@ -36,19 +36,28 @@ interface TextFieldProps {
   label: string;
   value: unknown;
   onText: (text: string) => void;
-  /** Why the text cannot be used, shown under the field; the text is stored as typed all the same. */
+  /** Why a text cannot be used: it stays in the field, out of the settings, and the field says why. */
+  rule?: (text: string) => string | undefined;
+  /** Why the text will not work, shown under the field; the text is stored as typed all the same. */
   check?: (value: unknown) => string | undefined;
 }
 
-export function TextField({ label, value, onText, check }: TextFieldProps) {
-  const note = check?.(value);
+export function TextField({ label, value, onText, rule, check }: TextFieldProps) {
+  // A refused text, while it is in the field.
+  const [refused, setRefused] = useState<{ text: string; reason: string } | undefined>(undefined);
+  const note = refused?.reason ?? check?.(value);
   return (
     <Field label={label} note={note}>
       <input
         type="text"
-        value={textOf(value)}
+        value={refused ? refused.text : textOf(value)}
         aria-invalid={note !== undefined ? "true" : undefined}
-        onInput={(event) => onText(event.currentTarget.value)}
+        onInput={(event) => {
+          const text = event.currentTarget.value;
+          const reason = rule?.(text);
+          setRefused(reason === undefined ? undefined : { text, reason });
+          if (reason === undefined) onText(text);
+        }}
       />
     </Field>
   );

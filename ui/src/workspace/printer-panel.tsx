@@ -3,6 +3,7 @@ import type { LabelSettings } from "../settings";
 import { addressProblem } from "./address-rule";
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
 import { FEED_MARGIN_RULE, PORT_RULE, sizeRule } from "./number-rules";
+import { communityProblem, statusSummary, type StatusReading } from "./printer-status";
 import { SectionTitle } from "./section-title";
 
 const MEDIA_OPTIONS = MEDIA_PROFILES.map((profile) => ({
@@ -14,9 +15,25 @@ interface PrinterPanelProps {
   settings: LabelSettings;
   mediaProfile: MediaProfile | undefined;
   update: (fields: Partial<LabelSettings>) => void;
+  /** The last status the printer gave, if any was read. */
+  reading?: StatusReading;
 }
 
-export function PrinterPanel({ settings, mediaProfile, update }: PrinterPanelProps) {
+/** The last status read, as it was read: roll, state and when; nothing before the first. */
+function PrinterStatusLine({ reading }: { reading?: StatusReading }) {
+  if (!reading) return null;
+  const { answer, at, address } = reading;
+  const when = at.toLocaleTimeString();
+  return (
+    <p class="printer-status" role="status">
+      {answer.available
+        ? `Printer status (${address}, ${when}): ${statusSummary(answer)}.${answer.note ? ` Note: ${answer.note}.` : ""}`
+        : `Printer status (${address}, ${when}): unavailable (${answer.why}).`}
+    </p>
+  );
+}
+
+export function PrinterPanel({ settings, mediaProfile, update, reading }: PrinterPanelProps) {
   return (
     <section class="form-section">
       <SectionTitle
@@ -80,6 +97,27 @@ export function PrinterPanel({ settings, mediaProfile, update }: PrinterPanelPro
         checked={settings.autoCut}
         onToggle={(autoCut) => update({ autoCut })}
       />
+      <PrinterStatusLine reading={reading} />
+      <details class="advanced">
+        <summary>Advanced</summary>
+        <div class="form-grid">
+          <TextField
+            label="SNMP community"
+            value={settings.printerSnmpCommunity}
+            rule={communityProblem}
+            onText={(printerSnmpCommunity) => update({ printerSnmpCommunity })}
+          />
+          <NumberField
+            label="SNMP port"
+            value={settings.printerSnmpPort}
+            fallback={161}
+            rule={PORT_RULE}
+            min={1}
+            max={65535}
+            onNumber={(printerSnmpPort) => update({ printerSnmpPort })}
+          />
+        </div>
+      </details>
     </section>
   );
 }

@@ -3,7 +3,7 @@
 import {
   LEGACY_STORAGE_KEY,
   loadStartupSettings,
-  type InvokeCommand,
+  type SettingsHost,
   type StartupOutcome,
 } from "../settings";
 
@@ -37,12 +37,12 @@ export function pageStorage(): Pick<Storage, "getItem"> | null {
  * answer is applied when it comes. Never rejects: a failed load is an outcome with its status.
  */
 export async function beginStartupLoad(
-  invoke: InvokeCommand,
+  host: SettingsHost,
   storage: Pick<Storage, "getItem"> | null,
   waitMs: number,
 ): Promise<StartupLoad> {
   const pending = loadStartupSettings({
-    invoke,
+    host,
     readStorage: () => storage?.getItem(LEGACY_STORAGE_KEY),
   });
   let timer: ReturnType<typeof setTimeout> | undefined;

@@ -44,7 +44,7 @@ describe("status line", () => {
     expect(statusText()).toMatch(/^Connection failed: /);
     refuse = false;
     await click("Test Connection");
-    await vi.waitFor(() => expect(statusText()).toBe("Connection OK: 127.0.0.1:9100"));
+    await vi.waitFor(() => expect(statusText()).toMatch(/^Connection OK: 127\.0\.0\.1:9100/));
     expect(bar().getAttribute("role")).toBe("status");
   });
 

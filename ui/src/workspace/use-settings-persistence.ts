@@ -2,12 +2,11 @@
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { onWindowClose } from "../bridge";
 import { batchLabels, clampBatchIndex, type LabelSettings } from "../settings";
-import { createAutosave, type Autosave, type InvokeCommand } from "../settings/persistence";
-import type { Invoke } from "./actions";
+import { createAutosave, type Autosave, type SettingsHost } from "../settings/persistence";
 import type { StartupLoad } from "./startup-load";
 
 interface PersistenceOptions {
-  invoke: Invoke;
+  host: SettingsHost;
   settings: LabelSettings;
   clampedIndex: number;
   /** Shows a load that ended after the first render. */
@@ -49,9 +48,12 @@ export function useSettingsPersistence(options: PersistenceOptions) {
 
   useEffect(() => {
     let active = true;
-    const invoke: InvokeCommand = (command, args) => latest.current.invoke(command, args ?? {});
     const saver = createAutosave({
-      invoke,
+      // The host as the page was last given it.
+      host: {
+        loadConfig: () => latest.current.host.loadConfig(),
+        saveConfig: (contents) => latest.current.host.saveConfig(contents),
+      },
       setStatus: (status) => latest.current.setStatus(status),
       onSaved: (ok) => setSaveState(ok ? "saved" : "failed"),
       getStatus: () => latest.current.status,

@@ -79,7 +79,16 @@ describe("page at start with the defaults", () => {
       [
         "Printer",
         "Network target, installed roll, and media feed settings.",
-        ["Printer IP", "Raw TCP port", "Label width", "Label height", "Media", "Feed margin"],
+        [
+          "Printer IP",
+          "Raw TCP port",
+          "Label width",
+          "Label height",
+          "Media",
+          "Feed margin",
+          "SNMP community",
+          "SNMP port",
+        ],
       ],
       [
         "Top Text",
@@ -326,7 +335,7 @@ describe("absurd numbers", () => {
   // Each value typed into each number field of every panel, one after the other: the page must
   // answer after every keystroke (a hang would stop the test here) and keep drawing the preview.
   const fields: [string, string[]][] = [
-    ["Printer", ["Raw TCP port", "Label width", "Label height", "Feed margin"]],
+    ["Printer", ["Raw TCP port", "Label width", "Label height", "Feed margin", "SNMP port"]],
     ["Top Text", ["Size pt", "X dots", "Y dots"]],
     ["Bottom Text", ["Size pt", "X dots", "Y dots", "Line X", "Line Y", "Line width", "Thickness"]],
     ["QR Code", ["X dots", "Y dots", "Size dots"]],

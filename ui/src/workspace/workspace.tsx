@@ -1,6 +1,6 @@
 // The whole page: sidebar, top bar, editor panel with the action row, preview column, status bar.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import { invokeCommand } from "../bridge";
+import { host as bridgeHost, type Host } from "../host";
 import {
   batchLabels,
   batchResumeLabel,
@@ -18,7 +18,6 @@ import {
   type ActionContext,
   type BatchControl,
   type BatchOutcome,
-  type Invoke,
 } from "./actions";
 import { ActionRow } from "./action-row";
 import { batchQuestion } from "./batch-check";
@@ -29,7 +28,9 @@ import { guardPageFromFileDrops } from "./batch-fill/drop-target";
 import { initialBatchFill, type BatchFillState } from "./batch-fill/fill-state";
 import { DividerCard } from "./divider-card";
 import { PreviewColumn } from "./preview-column";
+import { findMediaProfile } from "../printer/media";
 import { PrinterPanel } from "./printer-panel";
+import { StatusReader, type StatusReading } from "./printer-status";
 import { QrPanel } from "./qr-panel";
 import type { Section } from "./sections";
 import { Sidebar } from "./sidebar";
@@ -81,8 +82,8 @@ const TEXT_PANELS = {
 } as const;
 
 export interface WorkspaceProps {
-  /** How host commands are called; the injected bridge unless a test supplies its own. */
-  invoke?: Invoke;
+  /** The host's commands: over the injected bridge unless a test supplies its own. */
+  host?: Host;
   /**
    * The settings load begun before the page (see beginStartupLoad); the page starts from its
    * outcome when it had ended, and from the defaults until it ends otherwise.
@@ -90,7 +91,7 @@ export interface WorkspaceProps {
   startup: StartupLoad;
 }
 
-export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
+export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
   const { ended } = startup;
   const [settings, setSettings] = useState<LabelSettings>(
     () => ended?.settings ?? defaultSettings(),
@@ -109,6 +110,10 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
     setShownStatus(shown);
   }, []);
   const [busy, setBusyState] = useState(false);
+  const [reading, setReading] = useState<StatusReading | undefined>(undefined);
+  // The medium that prints on the loaded roll, offered after a print the roll refused.
+  const [offeredMedium, setOfferedMedium] = useState<string | undefined>(undefined);
+  const statusReader = useMemo(() => new StatusReader(host, setReading), [host]);
   // Defined only while a batch prints: whether Cancel Batch may still be pressed.
   const [batchCancellable, setBatchCancellable] = useState<boolean | undefined>(undefined);
   const batchRun = useRef<BatchRun | null>(null);
@@ -154,7 +159,7 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   }, [settings, displayedLabel, labels.length, status]);
 
   const { markEdited, saveState } = useSettingsPersistence({
-    invoke,
+    host,
     settings,
     clampedIndex,
     onLoaded: (loaded, index) => {
@@ -195,7 +200,9 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
   );
 
   const context: ActionContext = {
-    invoke,
+    host,
+    status: statusReader,
+    offerMedium: setOfferedMedium,
     setStatus,
     setBusy: (value) => {
       busyRef.current = value;
@@ -275,7 +282,12 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
           <div class="panel editor-panel">
             <div class="editor-scroll">
               {section === "Printer" && (
-                <PrinterPanel settings={settings} mediaProfile={mediaProfile} update={update} />
+                <PrinterPanel
+                  settings={settings}
+                  mediaProfile={mediaProfile}
+                  update={update}
+                  reading={reading}
+                />
               )}
               {(section === "Top Text" || section === "Bottom Text") && (
                 <TextPanel
@@ -342,6 +354,16 @@ export function Workspace({ invoke = invokeCommand, startup }: WorkspaceProps) {
             onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
             onPrintAll={() => void printBatch()}
             onCancelBatch={cancelBatch}
+            onUseLoadedRoll={
+              offeredMedium !== undefined && offeredMedium !== settings.media
+                ? () => {
+                    update({ media: offeredMedium });
+                    setOfferedMedium(undefined);
+                    const label = findMediaProfile(offeredMedium)?.label ?? offeredMedium;
+                    setStatus(`Media set to ${label}, the loaded roll.`);
+                  }
+                : undefined
+            }
           />
         </main>
         <StatusBar status={status} />
