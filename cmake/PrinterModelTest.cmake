@@ -20,6 +20,20 @@ function(generate text result output)
   set(${output} "${out}" PARENT_SCOPE)
 endfunction()
 
+# The rows the cases change, found by id (the file's order is the Media list's).
+string(JSON media_count LENGTH "${model}" media)
+math(EXPR last "${media_count} - 1")
+foreach(index RANGE ${last})
+  string(JSON id GET "${model}" media ${index} id)
+  if(id STREQUAL "CONTINUOUS_50")
+    set(tape50 ${index})
+  elseif(id STREQUAL "DIE_CUT_52_29")
+    set(die52 ${index})
+  elseif(id STREQUAL "DIE_CUT_54_29")
+    set(die54 ${index})
+  endif()
+endforeach()
+
 set(failures 0)
 # expect_refused(NAME MESSAGE JSON-ARGS...): the file changed by
 # string(JSON ... JSON-ARGS) is refused with MESSAGE.
@@ -33,22 +47,22 @@ function(expect_refused name message)
   endif()
 endfunction()
 
-expect_refused("a field missing" "media DIE_CUT_52_29 lacks media.2.imageLines" REMOVE "${model}" media 2 imageLines)
-expect_refused("a number as text" "media CONTINUOUS_50: media.1.tapeWidthMm must be a NUMBER, not STRING"
-               SET "${model}" media 1 tapeWidthMm "\"50\"")
-expect_refused("a fraction" "media.1.printWidthDots must be a whole number, not 5.5"
-               SET "${model}" media 1 printWidthDots 5.5)
-expect_refused("a negative count" "must be a whole number, not -1" SET "${model}" media 3 leftOffsetDots -1)
+expect_refused("a field missing" "media DIE_CUT_52_29 lacks media.${die52}.imageLines" REMOVE "${model}" media ${die52} imageLines)
+expect_refused("a number as text" "media CONTINUOUS_50: media.${tape50}.tapeWidthMm must be a NUMBER, not STRING"
+               SET "${model}" media ${tape50} tapeWidthMm "\"50\"")
+expect_refused("a fraction" "media.${tape50}.printWidthDots must be a whole number, not 5.5"
+               SET "${model}" media ${tape50} printWidthDots 5.5)
+expect_refused("a negative count" "must be a whole number, not -1" SET "${model}" media ${die54} leftOffsetDots -1)
 expect_refused("lines on continuous tape" "media CONTINUOUS_50 is continuous: its lines come from the label's height"
-               SET "${model}" media 1 rasterLines 300)
-expect_refused("an id twice" "media CONTINUOUS_50 is listed twice" SET "${model}" media 2 id "\"CONTINUOUS_50\"")
+               SET "${model}" media ${tape50} rasterLines 300)
+expect_refused("an id twice" "media CONTINUOUS_50 is listed twice" SET "${model}" media ${die52} id "\"CONTINUOUS_50\"")
 expect_refused("an unknown-id row that is not there" "unknownMedia NO_SUCH_ROLL is not one of the media rows"
                SET "${model}" unknownMedia "\"NO_SUCH_ROLL\"")
 expect_refused("no media" "needs a non-empty media list" SET "${model}" media "[]")
 expect_refused("a dark-dot weight missing" "the model lacks darkDot.greenWeight" REMOVE "${model}" darkDot greenWeight)
 
 # A name with quotes, a backslash and a semicolon reaches the header as written.
-string(JSON named SET "${model}" media 1 name "\"a \\\"b\\\" \\\\ c; d\"")
+string(JSON named SET "${model}" media ${tape50} name "\"a \\\"b\\\" \\\\ c; d\"")
 generate("${named}" status out)
 file(READ ${WORK_DIR}/printer_model.h header)
 string(FIND "${header}" [[MediaRow{"CONTINUOUS_50", "a \"b\" \\ c; d", 50, 0, true, false, 554, 12, 0, 0, 0}]] at)

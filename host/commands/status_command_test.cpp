@@ -57,7 +57,9 @@ TEST(PrinterStatusCommand, AnswersTheStatusOrWhyThereIsNone) {
   EXPECT_EQ(read.json,
             R"({"available":true,"model":"QL-820NWB","description":"Brother QL-820NWB",)"
             R"("roll":{"name":"62 mm continuous tape","kind":"continuous","widthMm":62,"lengthMm":0},)"
-            R"("media":["CONTINUOUS_62_BLACK_RED"],)"
+            R"("media":["CONTINUOUS_62_BLACK_RED","CONTINUOUS_62","CONTINUOUS_62_FILM",)"
+            R"("CONTINUOUS_62_YELLOW_FILM","CONTINUOUS_62_CLEAR_FILM","CONTINUOUS_62_REMOVABLE",)"
+            R"("CONTINUOUS_62_YELLOW_REMOVABLE"],)"
             R"("note":"the printer does not say whether the 62 mm tape is black/red or black only",)"
             R"("errors":["cover open"],"busy":[],"phase":"waiting"})");
 

@@ -16,12 +16,17 @@ TEST(LoadedRoll, EachRollMatchesTheMediaThatPrintOnIt) {
     LoadedRoll roll;
     Ids ids;
   } cases[] = {
-      {{Kind::Continuous, 62, 0, 0x0A}, {"CONTINUOUS_62_BLACK_RED"}},
+      // Every 62 mm tape prints on a 62 mm roll: the status tells none of them apart.
+      {{Kind::Continuous, 62, 0, 0x0A},
+       {"CONTINUOUS_62_BLACK_RED", "CONTINUOUS_62", "CONTINUOUS_62_FILM", "CONTINUOUS_62_YELLOW_FILM",
+        "CONTINUOUS_62_CLEAR_FILM", "CONTINUOUS_62_REMOVABLE", "CONTINUOUS_62_YELLOW_REMOVABLE"}},
       {{Kind::Continuous, 50, 0, 0x0A}, {"CONTINUOUS_50"}},
       {{Kind::DieCut, 52, 29, 0x0B}, {"DIE_CUT_52_29"}},
       {{Kind::DieCut, 54, 29, 0x0B}, {"DIE_CUT_54_29"}},
-      {{Kind::Continuous, 29, 0, 0x0A}, {}},
-      {{Kind::DieCut, 62, 29, 0x0B}, {}},  // 62 mm labels are not 62 mm tape
+      {{Kind::Continuous, 29, 0, 0x0A}, {"CONTINUOUS_29", "CONTINUOUS_29_FILM"}},
+      {{Kind::DieCut, 62, 29, 0x0B}, {"DIE_CUT_62_29"}},  // 62 mm labels are not 62 mm tape
+      {{Kind::DieCut, 29, 90, 0x0B}, {"DIE_CUT_29_90"}},
+      {{Kind::Continuous, 102, 0, 0x0A}, {}},  // wider than the QL-820 takes
       {{Kind::DieCut, 52, 30, 0x0B}, {}},
       {{Kind::None, 0, 0, 0}, {}},
       {{Kind::Unknown, 62, 0, 0x11}, {}},

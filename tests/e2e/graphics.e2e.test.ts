@@ -43,7 +43,7 @@ async function drawnCanvas(graphics: string): Promise<Digest> {
 it("draws the same label pixels with and without the GPU", async () => {
   const software = await drawnCanvas("software");
   const gpu = await drawnCanvas("gpu");
-  expect([software.width, software.height]).toEqual([720, 300]);
+  expect([software.width, software.height]).toEqual([696, 300]);
   expect(software.dark).toBeGreaterThan(1000);
   expect(gpu).toEqual(software);
 });

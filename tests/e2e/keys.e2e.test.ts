@@ -80,7 +80,7 @@ describe.runIf(hasDesktopTools)("keys typed ahead of the page", () => {
     await clickControl("Raw TCP port");
     await typeOver("9188", 5);
     await clickControl("Label width");
-    await typeOver("3.25", 5);
+    await typeOver("82.55", 5); // mm: 3.25 in
     const text = await waitUntil("saved edits", saved, (t) => /^designWidthInches=3\.25$/m.test(t));
     expect(text).toMatch(/^printerIp=192\.168\.7\.42$/m);
     expect(text).toMatch(/^printerPort=9188$/m);

@@ -169,10 +169,10 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
       expect(printer.closed()).toEqual([{ index: 1, bytes: 56243 }]);
 
       const preview = await page.previewDots();
-      expect([preview.width, preview.height]).toEqual([720, 300]);
+      expect([preview.width, preview.height]).toEqual([696, 300]);
       const { rows } = printedDots(printer, 1, "displayed");
       expect(rows).toHaveLength(300);
-      // 62 mm tape: the preview squeezed onto the 696-dot band; lines compared one by one.
+      // 62 mm tape: the preview dot for dot on the 696-dot band; lines compared one by one.
       const expected = expectedBandRows(preview);
       const mismatches = rows.flatMap((row, y) => (row === expected[y] ? [] : [`line ${y}`]));
       expect(mismatches).toEqual([]);
@@ -190,7 +190,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
         preview.dots.slice(y * preview.width, (y + 1) * preview.width),
       );
       expect(scanDots(previewRows, "qr-preview")).toBe("PN-T1");
-      // The printed dots: the label squeezed onto the 696-dot band of the 62 mm tape.
+      // The printed dots: the label on the 696-dot band of the 62 mm tape.
       const { rows } = printedDots(printer, 1, "qr");
       expect(scanDots(rows, "qr-printed")).toBe("PN-T1");
     });
@@ -202,7 +202,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
       await page.fill("X dots", "100000000000000000000");
       await printDisplayed(printer);
       await page.click("QR Code");
-      await page.fill("X dots", "523"); // the default place again
+      await page.fill("X dots", "499"); // the default place again
     });
   });
 
@@ -236,7 +236,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
   it("takes numbers and the address as people type them", async () => {
     await withStandin("accept", async (printer) => {
       await page.click("Printer");
-      await page.fill("Label width", "2,5");
+      await page.fill("Label width", "63,5"); // mm
       await waitUntil(
         "width",
         () => page.textOf(".preview-header h2"),
@@ -256,7 +256,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
         `Connection OK: 127.0.0.1:${printer.port}. QL-820NWB, 62 mm continuous tape: ready.`,
       );
       await page.fill("Printer IP", "127.0.0.1");
-      await page.fill("Label width", "2.4");
+      await page.fill("Label width", "58.928"); // the default 2.32 in
     });
   });
 

@@ -28,17 +28,19 @@ export function printedDots(inspect: string, stream: Buffer, dir: string, name: 
 }
 
 /**
- * The rows a 720 × 300 preview prints on 62 mm tape: band columns 0..695 carry image columns
- * j * 719 / 695, read like the label from dot 12 on; nothing outside the band is printed.
+ * The rows a preview prints on 62 mm tape: band columns 0..695 carry image columns
+ * j * (w - 1) / 695 (the preview's own columns when it is 696 wide), read like the label from
+ * dot 12 on; nothing outside the band is printed.
  */
 export function expectedBandRows(preview: { width: number; height: number; dots: string }) {
-  const rows: string[] = [];
-  for (let y = 0; y < preview.height; y += 1) {
-    let row = "0".repeat(12);
-    for (let j = 0; j < 696; j += 1) row += preview.dots[y * 720 + Math.floor((j * 719) / 695)];
-    rows.push(row + "0".repeat(12));
-  }
-  return rows;
+  return expectedPrintedRows(preview, {
+    continuous: true,
+    printWidthDots: 696,
+    leftOffsetDots: 12,
+    rasterLines: preview.height,
+    imageLines: preview.height,
+    firstImageLine: 0,
+  });
 }
 
 /** Where a roll's label lands on the 720-dot head, as the printer is told. */

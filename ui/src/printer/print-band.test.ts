@@ -1,12 +1,13 @@
 // How the design prints on each roll, and when the preview says that printing reshapes it.
 import { describe, expect, test } from "vitest";
-import { defaultSettings, type LabelSettings } from "../settings";
+import { type LabelSettings } from "../settings";
 import { MEDIA_PROFILES } from "./media";
+import { withEarlierDesign } from "../testing/earlier-design";
 import { printableDesignSize, printedNote, printedSize, proportionsChange } from "./print-band";
 import { canvasHeightDots, canvasWidthDots } from "../render/units";
 
 const on = (media: string, change: Partial<LabelSettings> = {}) => ({
-  ...defaultSettings(),
+  ...withEarlierDesign(),
   media,
   ...change,
 });

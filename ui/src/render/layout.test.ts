@@ -3,7 +3,7 @@
 // with 69, 14 pt is 58 px with 63 and 5 pt is 21 px with 23. The default label's limit is 207 and
 // its top text starts at y 18, leaving 189 dots.
 import { describe, expect, it } from "vitest";
-import { defaultSettings, prepareLabel, type LabelSettings, type TextSpec } from "../settings";
+import { prepareLabel, type LabelSettings, type TextSpec } from "../settings";
 import {
   fitTextBlock,
   freeSpan,
@@ -13,6 +13,7 @@ import {
   textLimitY,
 } from "./layout";
 import { drawTopBlock } from "./text-draw";
+import { withEarlierDesign } from "../testing/earlier-design";
 import { FakeMeasurer, fakeTextContext, pixelsOf } from "../testing/fake-text";
 
 /** Like FakeMeasurer, but sets fonts above 10000 px at 10000 px. */
@@ -33,7 +34,7 @@ type Changes = Partial<Omit<LabelSettings, "topText" | "bottomText" | "dividerLi
 
 /** The default settings with some changes, prepared as for drawing. */
 function label(changes: Changes = {}): LabelSettings {
-  const base = defaultSettings();
+  const base = withEarlierDesign();
   return prepareLabel({
     ...base,
     ...changes,
@@ -68,15 +69,16 @@ describe("limit line", () => {
 
 describe("free span of a line", () => {
   it.each<[string, Changes, number, number, { x: number; width: number; preferred: boolean }]>([
-    ["left of the square at the top", {}, 18, 0, { x: 18, width: 497, preferred: true }],
+    // Text keeps two of the code's modules away from it: 19 dots for 21 modules in 197 dots.
+    ["left of the square at the top", {}, 18, 0, { x: 18, width: 486, preferred: true }],
     [
-      "left of the square in the last row it covers",
+      "left of the square in the last row its margin covers",
       {},
       18,
-      196,
-      { x: 18, width: 497, preferred: true },
+      215,
+      { x: 18, width: 486, preferred: true },
     ],
-    ["the whole width from row 197", {}, 18, 197, { x: 18, width: 698, preferred: false }],
+    ["the whole width from row 216", {}, 18, 216, { x: 18, width: 698, preferred: false }],
     ["a negative x starts at 0", {}, -40, 300, { x: 0, width: 716, preferred: false }],
     ["x at the right limit leaves one dot", {}, 716, 300, { x: 716, width: 1, preferred: false }],
     [
@@ -87,26 +89,26 @@ describe("free span of a line", () => {
       { x: 18, width: 698, preferred: false },
     ],
     ["no square of size 0", { qrSize: 0 }, 18, 0, { x: 18, width: 698, preferred: false }],
-    // The left span (18 to 38) is narrower than the preferred 25 dots and the right one is wider.
-    ["a narrow left span gives way", { qrX: 46 }, 18, 0, { x: 251, width: 465, preferred: false }],
-    // ...but not to a right span (714 to 716) that is no wider.
+    // The left span (18 to 27) is narrower than the preferred 25 dots and the right one is wider.
+    ["a narrow left span gives way", { qrX: 46 }, 18, 0, { x: 262, width: 454, preferred: false }],
+    // ...but not to a right span (713 to 716) that is no wider; 567 dots keep 54 dots of text away.
     [
       "a narrow left span stays when the right is narrower",
-      { qrX: 46, qrSize: 660 },
+      { qrX: 92, qrSize: 567 },
       18,
       0,
       { x: 18, width: 20, preferred: true },
     ],
     [
       "equally narrow spans: the left one",
-      { qrX: 46, qrSize: 642 },
+      { qrX: 91, qrSize: 552 },
       18,
       0,
       { x: 18, width: 20, preferred: true },
     ],
     [
-      "a square that only touches the line box's bottom",
-      { qrY: 69 },
+      "a square whose margin only touches the line box's bottom",
+      { qrY: 88 },
       18,
       0,
       { x: 18, width: 698, preferred: false },
@@ -159,7 +161,7 @@ describe("laying out a block", () => {
       "\u3000A\u2028B\ufeffC\u2009\u00a0D\u205f",
       ["A B C D"],
     ],
-    // 15 characters of 31.5 dots fit in the 497-dot span left of the square.
+    // 15 characters of 31.5 dots fit in the 486-dot span left of the square.
     [
       "a no-break space separates words",
       "AAAAAAAAAA\u00a0BBBBBBBBBB",
@@ -179,12 +181,12 @@ describe("laying out a block", () => {
   });
 
   it.each([
-    // At 1 pt (4 px) a character is 2 dots wide: 248 of them fill the 497-dot span.
+    // At 1 pt (4 px) a character is 2 dots wide: 243 of them fill the 486-dot span.
     ["a long word that fits joins the line", `AB ${"C".repeat(100)}`, [`AB ${"C".repeat(100)}`]],
     [
       "a long word that does not fit starts the next line",
       `AB ${"C".repeat(300)}`,
-      ["AB", "C".repeat(248), "C".repeat(52)],
+      ["AB", "C".repeat(243), "C".repeat(57)],
     ],
   ])("%s", (_name, text, expected) => {
     const l = label();
@@ -218,9 +220,21 @@ describe("laying out a block", () => {
     const text = "ABCDEFGHIJKLMNOPQ"; // 17 characters: the cap is 51 attempts
     const layout = layoutTextBlock(new FakeMeasurer(), top(blocked, text), blocked, 400, 1);
     expect(layout.overflow).toBe(false);
-    expect(layout.lines).toHaveLength(38);
-    expect(layout.lines.slice(0, 37).every((line) => line.text === "")).toBe(true);
-    expect(layout.lines[37]).toEqual({ text, x: 18, y: 203 });
+    // The square and its margin of two modules (20 dots) end at row 220.
+    expect(layout.lines).toHaveLength(42);
+    expect(layout.lines.slice(0, 41).every((line) => line.text === "")).toBe(true);
+    expect(layout.lines[41]).toEqual({ text, x: 18, y: 223 });
+  });
+
+  it("leaves a line blank where beside the square not even one character fits", () => {
+    // 150 dots wide: left of the square 18 to 49, right of it 125 to 146; a 15 pt character
+    // is 31.5 dots wide, so the text starts on the first line below the square and its margin.
+    const narrow = label({ designWidthInches: 0.5, qrX: 57, qrY: 0, qrSize: 60 });
+    const layout = layoutTextBlock(new FakeMeasurer(), top(narrow, "A"), narrow, 400, 15);
+    expect(layout.lines).toEqual([
+      { text: "", x: 18, y: 18 },
+      { text: "A", x: 18, y: 87 },
+    ]);
   });
 
   it("counts those blank lines toward the attempt cap", () => {

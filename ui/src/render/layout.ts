@@ -2,6 +2,7 @@
 // line, shrinking one point at a time. Pure: the only outside input is a TextMeasurer.
 import { textOf, type LabelSettings, type TextSpec } from "../settings";
 import { extentOr, type TextMeasurer } from "./measure";
+import { QR_CLEAR_MODULES, symbolOf } from "./qr-cache";
 import {
   canvasHeightDots,
   canvasWidthDots,
@@ -87,17 +88,37 @@ export function qrAvoidBox(label: LabelSettings): QrBox | null {
   return { x: dotsOf(label.qrX), y: dotsOf(label.qrY), size };
 }
 
+/**
+ * How far text keeps from the QR square: at least two of the code's modules (the white a scanner
+ * needs around it), and never under 8 dots at 300 dpi.
+ */
+export function qrTextGap(label: LabelSettings, size: number): number {
+  const least = Math.max(8, roundHalfUp(dotsOf(label.dpi) / 38));
+  const symbol = symbolOf(qrContent(label));
+  if (!symbol) return least;
+  return Math.max(least, Math.ceil((QR_CLEAR_MODULES * size) / symbol.size));
+}
+
 /** The part of the line box from `y` to `y + lineHeight`, starting at `x`, that text may use. */
-export function freeSpan(label: LabelSettings, x: number, y: number, lineHeight: number): FreeSpan {
+/** The whole line from `x` to the right limit, where no square is in the way. */
+function wholeSpan(label: LabelSettings, x: number): FreeSpan {
   const dpi = dotsOf(label.dpi);
   const rightLimit = canvasWidthDots(label) - Math.max(4, roundHalfUp(dpi / 75));
   const left = Math.max(0, x);
   const right = Math.max(left + 1, rightLimit);
-  const whole: FreeSpan = { x: left, width: right - left, preferred: false };
+  return { x: left, width: right - left, preferred: false };
+}
+
+export function freeSpan(label: LabelSettings, x: number, y: number, lineHeight: number): FreeSpan {
+  const dpi = dotsOf(label.dpi);
+  const whole = wholeSpan(label, x);
+  const left = whole.x;
+  const right = whole.x + whole.width;
 
   const box = qrAvoidBox(label);
-  if (!box || !(y < box.y + box.size && box.y < y + lineHeight)) return whole;
-  const gap = Math.max(8, roundHalfUp(dpi / 38));
+  if (!box) return whole;
+  const gap = qrTextGap(label, box.size);
+  if (!(y < box.y + box.size + gap && box.y - gap < y + lineHeight)) return whole;
   const qLeft = box.x - gap;
   const qRight = box.x + box.size + gap;
   if (qRight <= left || qLeft >= right) return whole;
@@ -125,6 +146,11 @@ function characterEnds(word: string): number[] {
     ends.push(i);
   }
   return ends;
+}
+
+/** The word's first character (a surrogate pair is one character). */
+function firstCharacter(word: string): string {
+  return word.slice(0, characterEnds(word)[0] ?? 0);
 }
 
 /** Prefixes up to this many characters are measured whole; longer ones are approached in steps. */
@@ -301,6 +327,15 @@ function wrapParagraphs(
       const span = freeSpan(label, x, y + lines.length * lineHeight, lineHeight);
       if (span.width <= 1) {
         // No room beside the square at this height: the words wait for a later line.
+        if (!appendLine(lines, "", spec, label, lineHeight, limit, span)) return false;
+        continue;
+      }
+      if (
+        span.width < wholeSpan(label, x).width &&
+        measurer.measure(firstCharacter(words[next]), font).width > span.width
+      ) {
+        // Beside the square not even one character fits: the words wait for a later line
+        // rather than run into the code's margin.
         if (!appendLine(lines, "", spec, label, lineHeight, limit, span)) return false;
         continue;
       }

@@ -2,7 +2,7 @@
 import type { LabelSettings } from "../settings";
 import { qrContent } from "./layout";
 import type { RasterContext } from "./measure";
-import { encodeQrCode, type QrSymbol } from "./qr";
+import { symbolOf } from "./qr-cache";
 import { dotsOf } from "./units";
 
 export interface QrPlacement {
@@ -20,18 +20,6 @@ export function qrPlacement(label: LabelSettings): QrPlacement | null {
   // A square of no size shows nothing, as either symbol or outline; a negative one is not mirrored.
   if (content === "" || size <= 0) return null;
   return { content, x: dotsOf(label.qrX), y: dotsOf(label.qrY), size };
-}
-
-/**
- * The last content encoded and its symbol. The preview redraws the label on every key, and a key
- * typed into any other field leaves the code as it was: encoding it again cost about as much as
- * drawing the rest of the label.
- */
-let lastEncoded: { content: string; symbol: QrSymbol | null } | undefined;
-
-function symbolOf(content: string): QrSymbol | null {
-  if (lastEncoded?.content !== content) lastEncoded = { content, symbol: encodeQrCode(content) };
-  return lastEncoded.symbol;
 }
 
 export function drawQrSymbol(ctx: RasterContext, label: LabelSettings): void {

@@ -3,6 +3,7 @@ import jsQR from "jsqr";
 import { describe, expect, it } from "vitest";
 import { defaultSettings, prepareLabel, type LabelSettings } from "../settings";
 import { renderLabel } from "./render-label";
+import { withEarlierDesign } from "../testing/earlier-design";
 import { printBand } from "../printer/print-band";
 import { printsDot, sourceColumn } from "../printer/printed-dots";
 import { greyOf, scanWithZbar, type GreyImage } from "../testing/zbar";
@@ -14,7 +15,7 @@ interface Pixels {
 }
 
 function settings(changes: (s: LabelSettings) => void = () => {}): LabelSettings {
-  const s = defaultSettings();
+  const s = withEarlierDesign();
   changes(s);
   return s;
 }

@@ -14,6 +14,7 @@ export const TEXT_KEYS: ReadonlySet<string> = new Set([
   "orientation",
   "printerIp",
   "qrText",
+  "sizeUnit",
   "topPrefix",
   "topText.fontFamily",
   "topText.text",

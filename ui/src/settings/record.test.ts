@@ -29,7 +29,7 @@ describe("normalizeSettings", () => {
       x: 18,
       y: 18,
     });
-    expect(result.dividerLine).toEqual({ enabled: false, x: 21, y: 212, width: 677, thickness: 3 });
+    expect(result.dividerLine).toEqual({ enabled: false, x: 21, y: 212, width: 653, thickness: 3 });
     expect(result.bottomText).toEqual(defaultSettings().bottomText);
   });
 

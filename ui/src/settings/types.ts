@@ -59,6 +59,8 @@ export interface LabelSettings {
   batchTopRows: string;
   batchBottomRows: string;
   batchIndex: number;
+  /** The unit the workspace shows the label's size in: "mm" or "in" (the size is stored in inches). */
+  sizeUnit: string;
   [extra: string]: unknown;
 }
 

@@ -5,6 +5,7 @@ import { createHost, PRINT_CONFIG_FIELDS, type PrintConfig } from "../host";
 import { BATCH_RESUME_KEY, defaultSettings, prepareLabel } from "../settings";
 import { NO_BATCH_TEXT, printAllLoaded, printDisplayed } from "./actions";
 import {
+  choose,
   button,
   canvasPixels,
   click,
@@ -93,8 +94,8 @@ describe("Print All Loaded", () => {
       const [top, bottom] = pairs[i];
       // The print settings travel by name; the texts and the batch rows only in the image.
       expect(Object.keys(request.config)).toEqual([...PRINT_CONFIG_FIELDS]);
-      expect([request.width, request.height]).toEqual([720, 300]);
-      expect(request.imageData).toHaveLength(720 * 300 * 4);
+      expect([request.width, request.height]).toEqual([696, 300]);
+      expect(request.imageData).toHaveLength(696 * 300 * 4);
       expect(shows(request, top, bottom)).toBe(true);
     });
     // The preview stays on the pair it showed.
@@ -298,13 +299,14 @@ describe("Print Displayed", () => {
 
   test.each([
     // One line more than a metre of tape: refused before drawing, as the host would refuse it.
-    ["39.3734", "720 x 11812", "Label height"],
+    ["39.3734", "696 x 11812", "Label height"],
     ["1000", "300000 x 300", "Label width"],
     // A raster's size is taken modulo 2^32 by the engine: 3e18 dots must not become some other width.
     ["10000000000000000", "3000000000000000000 x 300", "Label width"],
   ])("a label of %s inches is too large to draw: nothing is sent", async (inches, size, field) => {
     const bridge = new RecordingBridge({ print_label: () => printResult(1) });
     await mountWorkspace(bridge);
+    await choose(control<HTMLSelectElement>("Size unit"), "inches");
     await setValue(control(field), inches);
     await click("Print Displayed");
     await vi.waitFor(() =>

@@ -38,6 +38,7 @@ export function DividerCard({ divider, update }: DividerCardProps) {
             // Text that is not a number keeps the value the field held before.
             fallback={numberOr(divider[field], 0)}
             min={0}
+            unit="dots"
             rule={rule}
             onNumber={(value) => update({ dividerLine: withDividerField(divider, field, value) })}
           />

@@ -3,6 +3,7 @@
 import { afterEach, describe, expect, test } from "vitest";
 import { userEvent } from "vitest/browser";
 import {
+  choose,
   control,
   fieldNote,
   mountWorkspace,
@@ -20,10 +21,21 @@ async function retype(input: HTMLInputElement, keys: string) {
   await userEvent.keyboard(`{Control>}a{/Control}${keys}`);
 }
 
+/** Shows the label's size in inches, the unit it is stored in. */
+async function useInches() {
+  await choose(control<HTMLSelectElement>("Size unit"), "inches");
+}
+
+const unitOf = (caption: string) =>
+  [...document.querySelectorAll(".field")]
+    .find((f) => f.querySelector("span")?.textContent === caption)
+    ?.querySelector(".field-unit")?.textContent ?? null;
+
 describe("typing into a number field", () => {
   test("a decimal typed through '1.0' reaches 1.05 and is stored on each key", async () => {
     const bridge = new RecordingBridge();
     await mountWorkspace(bridge);
+    await useInches();
     const width = control("Label width");
     await retype(width, "1.0");
     // "1.0" already reads as 1 inch: the heading follows while the text stays for the next key.
@@ -82,6 +94,7 @@ describe("typing into a number field", () => {
   test("a decimal comma is read as a decimal point, typed key by key", async () => {
     const bridge = new RecordingBridge();
     await mountWorkspace(bridge);
+    await useInches();
     const width = control("Label width");
     await retype(width, "2,");
     expect(text(".preview-header h2")).toBe("600 x 300 dots");
@@ -117,14 +130,22 @@ describe("typing into a number field", () => {
       "Printer",
       "-1",
       "The label width must be more than 0.",
-      "2.4",
+      "2.32",
       (s: Saved) => s.designWidthInches,
     ],
     [
       "Feed margin",
       "Printer",
       "-5",
-      "The feed margin is a whole number of dots from 0 to 65535.",
+      "The feed margin is a whole number of dots from 0 to 600.",
+      "35",
+      (s: Saved) => s.continuousFeedMarginDots,
+    ],
+    [
+      "Feed margin",
+      "Printer",
+      "9999",
+      "The feed margin is a whole number of dots from 0 to 600.",
       "35",
       (s: Saved) => s.continuousFeedMarginDots,
     ],
@@ -141,7 +162,7 @@ describe("typing into a number field", () => {
       "QR Code",
       "-20",
       "The QR size must be more than 0.",
-      "197",
+      "166",
       (s: Saved) => s.qrSize,
     ],
     [
@@ -158,6 +179,8 @@ describe("typing into a number field", () => {
       const bridge = new RecordingBridge();
       await mountWorkspace(bridge);
       await showSection(section);
+      // Sizes in inches, as they are stored, so that the note and the file say the same number.
+      if (caption === "Label width") await useInches();
       const input = control(caption);
       await retype(input, typed);
       const note = `${reason} Still using ${kept}.`;
@@ -202,6 +225,7 @@ describe("typing into a number field", () => {
   test("values outside the hints are stored as typed; arrows step by the hint", async () => {
     const bridge = new RecordingBridge();
     await mountWorkspace(bridge);
+    await useInches();
     const width = control("Label width");
     expect([width.min, width.step]).toEqual(["0.5", "0.05"]);
     await retype(width, "0.1");
@@ -212,5 +236,55 @@ describe("typing into a number field", () => {
     await retype(port, "9100");
     await userEvent.keyboard("{ArrowUp}");
     expect(text(".connection-pill")).toMatch(/:9101$/);
+  });
+});
+
+describe("units", () => {
+  test("sizes show in millimetres, rounded to the dots they give, and in inches on request", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    expect([unitOf("Label width"), unitOf("Label height")]).toEqual(["mm", "mm"]);
+    expect([control("Label width").value, control("Label height").value]).toEqual(["58.9", "25.4"]);
+    // 52 x 29 mm labels print 578 x 271 dots: 48.9 x 22.94 mm, 1.927 x 0.903 in.
+    await choose(control<HTMLSelectElement>("Media"), "52 x 29 mm die-cut");
+    expect([control("Label width").value, control("Label height").value]).toEqual([
+      "48.9",
+      "22.94",
+    ]);
+    await useInches();
+    expect([unitOf("Label width"), unitOf("Label height")]).toEqual(["in", "in"]);
+    expect([control("Label width").value, control("Label height").value]).toEqual([
+      "1.927",
+      "0.903",
+    ]);
+    // Typing the shown text back changes no dot; the stored value stays the exact one.
+    await retype(control("Label width"), "1.927");
+    expect(text(".preview-header h2")).toBe("578 x 271 dots");
+    const saved = await savedAfterEdit(bridge);
+    expect([saved.sizeUnit, saved.designHeightInches]).toEqual(["in", 271 / 300]);
+  });
+
+  test("a size typed in millimetres is stored in inches, and the text stays as typed", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    const width = control("Label width");
+    await retype(width, "48.93");
+    expect(width.value).toBe("48.93");
+    expect(text(".preview-header h2")).toBe("578 x 300 dots");
+    expect((await savedAfterEdit(bridge)).designWidthInches).toBeCloseTo(48.93 / 25.4, 12);
+  });
+
+  test("dots, points and the feed margin in millimetres are named beside the values", async () => {
+    await mountWorkspace(new RecordingBridge());
+    expect(unitOf("Feed margin")).toBe("dots (3.0 mm)");
+    await retype(control("Feed margin"), "118");
+    expect(unitOf("Feed margin")).toBe("dots (10.0 mm)");
+    await showSection("Bottom Text");
+    expect(["Line X", "Line Y", "Line width", "Thickness"].map(unitOf)).toEqual([
+      "dots",
+      "dots",
+      "dots",
+      "dots",
+    ]);
   });
 });

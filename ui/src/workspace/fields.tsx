@@ -10,18 +10,25 @@ interface FieldProps {
   children: ComponentChildren;
   /** A short remark under the control, such as why a typed value is not used. */
   note?: string;
-  /** Takes the whole row of a form grid, for values too long for half of it. */
-  wide?: boolean;
+  /** The unit of the control's value, shown at the right of the caption ("mm", "dots (3.0 mm)"). */
+  unit?: string;
+  /** Extra classes of the field ("wide" takes both columns of its grid). */
+  class?: string;
 }
 
 /** A caption above its control. */
-export function Field({ label, children, note, wide }: FieldProps) {
-  const kind = ["field", note !== undefined && "has-note", wide && "wide"]
-    .filter(Boolean)
-    .join(" ");
+export function Field({ label, children, note, unit, class: extra }: FieldProps) {
+  const classes = ["field", note === undefined ? "" : "has-note", extra ?? ""].filter(Boolean);
   return (
-    <label class={kind}>
-      <span>{label}</span>
+    <label class={classes.join(" ")}>
+      {unit === undefined ? (
+        <span>{label}</span>
+      ) : (
+        <div class="field-caption">
+          <span>{label}</span>
+          <small class="field-unit">{unit}</small>
+        </div>
+      )}
       {children}
       {note !== undefined && (
         <small class="field-note" role="alert">
@@ -75,6 +82,21 @@ interface NumberFieldProps {
   max?: number;
   step?: number;
   disabled?: boolean;
+  unit?: string;
+  /** Extra classes of the field ("wide" takes both columns of its grid). */
+  class?: string;
+  /** The text shown for a stored value; plain decimal digits when not given. */
+  format?: (value: unknown) => string;
+}
+
+/** Stored and typed values that differ only by the rounding of a unit conversion are the same. */
+function sameValue(a: unknown, b: unknown): boolean {
+  if (Object.is(a, b)) return true;
+  return (
+    typeof a === "number" &&
+    typeof b === "number" &&
+    Math.abs(a - b) <= 1e-9 * Math.max(1, Math.abs(a))
+  );
 }
 
 /** One arrow-key step from `value`, on the grid of `step` counted from `min`, kept in the hints. */
@@ -105,7 +127,12 @@ function stepped(value: number, direction: 1 | -1, step: number, min?: number, m
  * stored value; any other change of the stored value (a load) rewrites it.
  */
 export function NumberField(props: NumberFieldProps) {
-  const { label, value, fallback, onNumber, rule, min, max, step, disabled } = props;
+  const { label, value, fallback, onNumber, rule, min, max, step, disabled, unit } = props;
+  const display = props.format ?? numberDisplayText;
+  // The text for a stored value is rewritten when the value changes, not when the field's
+  // formatting function is made anew.
+  const displayRef = useRef(display);
+  displayRef.current = display;
   const inputRef = useRef<HTMLInputElement>(null);
   // The stored value that the text in the input produced, while that text is still there.
   const typedValue = useRef<{ value: unknown } | null>(null);
@@ -117,11 +144,11 @@ export function NumberField(props: NumberFieldProps) {
   useLayoutEffect(() => {
     const input = inputRef.current;
     if (!input) return;
-    if (typedValue.current && Object.is(typedValue.current.value, value)) return;
+    if (typedValue.current && sameValue(typedValue.current.value, value)) return;
     typedValue.current = null;
     beforeEdit.current = null;
     setTypedReason(undefined);
-    input.value = numberDisplayText(value);
+    input.value = displayRef.current(value);
   }, [value]);
 
   const take = (next: number) => {
@@ -164,7 +191,7 @@ export function NumberField(props: NumberFieldProps) {
     // Text that is not used stays in view with its reason; anything else shows the stored value.
     if (typedReason !== undefined) return;
     typedValue.current = null;
-    (event.currentTarget as HTMLInputElement).value = numberDisplayText(value);
+    (event.currentTarget as HTMLInputElement).value = display(value);
   };
 
   const stored = typeof value === "number" ? value : undefined;
@@ -174,10 +201,10 @@ export function NumberField(props: NumberFieldProps) {
     reason === undefined
       ? undefined
       : typedReason !== undefined
-        ? notUsedNote(reason, numberDisplayText(value))
+        ? notUsedNote(reason, display(value))
         : reason;
   return (
-    <Field label={label} note={note}>
+    <Field label={label} note={note} unit={unit} class={props.class}>
       <input
         ref={inputRef}
         type="text"
@@ -200,29 +227,45 @@ export function NumberField(props: NumberFieldProps) {
 interface SelectFieldProps<T extends string | number> {
   label: string;
   value: unknown;
-  options: readonly { value: T; label: string }[];
+  options: readonly { value: T; label: string; group?: string }[];
   onSelect: (value: T) => void;
-  wide?: boolean;
+  class?: string;
 }
 
-/** A list; a stored value that is not offered shows the first entry and stays stored. */
+/**
+ * A list; a stored value that is not offered shows the first entry and stays stored. Options
+ * that name a group are shown under it, groups in the order of their first option.
+ */
 export function SelectField<T extends string | number>(props: SelectFieldProps<T>) {
-  const { label, value, options, onSelect, wide } = props;
+  const { label, value, options, onSelect } = props;
   const index = Math.max(
     0,
     options.findIndex((option) => option.value === value),
   );
+  const entry = (option: { label: string }, i: number) => (
+    <option key={i} value={String(i)}>
+      {option.label}
+    </option>
+  );
+  const groups = [...new Set(options.map((option) => option.group))];
   return (
-    <Field label={label} wide={wide}>
+    <Field label={label} class={props.class}>
       <select
         value={String(index)}
         onChange={(event) => onSelect(options[Number(event.currentTarget.value)].value)}
       >
-        {options.map((option, i) => (
-          <option key={i} value={String(i)}>
-            {option.label}
-          </option>
-        ))}
+        {groups.map((group) => {
+          const members = options.flatMap((option, i) =>
+            option.group === group ? [entry(option, i)] : [],
+          );
+          return group === undefined ? (
+            members
+          ) : (
+            <optgroup key={group} label={group}>
+              {members}
+            </optgroup>
+          );
+        })}
       </select>
     </Field>
   );

@@ -9,10 +9,13 @@ export const PORT_RULE: NumberRule = (value) =>
     ? undefined
     : "A port is a whole number from 1 to 65535.";
 
+/** The most feed margin the field offers: 600 dots, about 51 mm of blank tape. */
+export const MAX_FEED_MARGIN_DOTS = 600;
+
 export const FEED_MARGIN_RULE: NumberRule = (value) =>
-  Number.isInteger(value) && value >= 0 && value <= 65535
+  Number.isInteger(value) && value >= 0 && value <= MAX_FEED_MARGIN_DOTS
     ? undefined
-    : "The feed margin is a whole number of dots from 0 to 65535.";
+    : `The feed margin is a whole number of dots from 0 to ${MAX_FEED_MARGIN_DOTS}.`;
 
 /** Why text that does not read as a number is not used. */
 export const NOT_A_NUMBER = "This is not a number.";

@@ -1,16 +1,13 @@
 import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { canvasHeightDots, canvasWidthDots, rasterFits, renderLabel } from "../render";
-import {
-  printableDesignSize,
-  printedNote,
-  printedSize,
-  proportionsChange,
-} from "../printer/print-band";
+import { printedNote, printedSize, proportionsChange } from "../printer/print-band";
 import type { MediaProfile } from "../printer/media";
-import { numberOr, type LabelSettings } from "../settings";
+import type { LabelSettings } from "../settings";
 import { tooLargeText } from "../printer/print-limits";
 import { previewDescription } from "./preview-description";
+import { fittedToRoll } from "./fit-to-roll";
 import { QrWarning } from "./qr-check/qr-warning";
+import { canvasSizeText } from "./size-units";
 
 interface PreviewColumnProps {
   settings: LabelSettings;
@@ -18,13 +15,8 @@ interface PreviewColumnProps {
   mediaProfile: MediaProfile | undefined;
   count: number;
   clampedIndex: number;
-  /** Applies the note's action (the design size that prints dot for dot). */
+  /** Applies the note's action (the design fitted to what its roll prints dot for dot). */
   update?: (fields: Partial<LabelSettings>) => void;
-}
-
-function inches(value: unknown): string {
-  const n = numberOr(value, NaN);
-  return Number.isFinite(n) ? n.toFixed(2) : String(value);
 }
 
 function StatCard({ caption, value, wraps }: { caption: string; value: string; wraps?: boolean }) {
@@ -57,10 +49,7 @@ export function PreviewColumn(props: PreviewColumnProps) {
     <div class="preview-column">
       <div class="stats-row">
         <StatCard caption="Media" value={mediaProfile ? mediaProfile.label : "Unknown"} wraps />
-        <StatCard
-          caption="Canvas"
-          value={`${inches(settings.designWidthInches)} x ${inches(settings.designHeightInches)} in`}
-        />
+        <StatCard caption="Canvas" value={canvasSizeText(settings)} />
         <StatCard caption="Batch" value={count > 0 ? `${clampedIndex + 1} / ${count}` : "0 / 0"} />
       </div>
       <section class="preview-panel">
@@ -104,7 +93,7 @@ export function PreviewColumn(props: PreviewColumnProps) {
           <div class="print-note" role="note">
             <span>{printedNote(printed)}</span>
             {update && (
-              <button type="button" onClick={() => update(printableDesignSize(settings))}>
+              <button type="button" onClick={() => update(fittedToRoll(settings, displayedLabel))}>
                 Use printable area
               </button>
             )}

@@ -2,17 +2,30 @@ import { MEDIA_PROFILES, type MediaProfile } from "../printer/media";
 import type { LabelSettings } from "../settings";
 import { addressProblem } from "./address-rule";
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
-import { FEED_MARGIN_RULE, PORT_RULE, sizeRule } from "./number-rules";
+import { fittedToRoll } from "./fit-to-roll";
+import { FEED_MARGIN_RULE, MAX_FEED_MARGIN_DOTS, PORT_RULE, sizeRule } from "./number-rules";
 import { communityProblem, statusSummary, type StatusReading } from "./printer-status";
 import { SectionTitle } from "./section-title";
+import {
+  feedMarginUnit,
+  inUnit,
+  SIZE_UNIT_OPTIONS,
+  sizeText,
+  sizeUnitOf,
+  toInches,
+  type SizeUnit,
+} from "./size-units";
 
 const MEDIA_OPTIONS = MEDIA_PROFILES.map((profile) => ({
   value: profile.id,
   label: profile.label,
+  group: profile.continuous ? "Continuous tape" : "Die-cut labels",
 }));
 
 interface PrinterPanelProps {
   settings: LabelSettings;
+  /** The prepared label on display: its texts are what a roll's fit measures. */
+  displayedLabel: LabelSettings;
   mediaProfile: MediaProfile | undefined;
   update: (fields: Partial<LabelSettings>) => void;
   /** The last status the printer gave, if any was read. */
@@ -33,7 +46,17 @@ function PrinterStatusLine({ reading }: { reading?: StatusReading }) {
   );
 }
 
-export function PrinterPanel({ settings, mediaProfile, update, reading }: PrinterPanelProps) {
+export function PrinterPanel({
+  settings,
+  displayedLabel,
+  mediaProfile,
+  update,
+  reading,
+}: PrinterPanelProps) {
+  const unit = sizeUnitOf(settings);
+  const size = (inches: number) => inUnit(unit, inches) as number;
+  const shown = (value: unknown) => sizeText(unit, value, settings.dpi);
+  const sizeStep = unit === "mm" ? 1 : 0.05;
   return (
     <section class="form-section">
       <SectionTitle
@@ -56,38 +79,53 @@ export function PrinterPanel({ settings, mediaProfile, update, reading }: Printe
           max={65535}
           onNumber={(printerPort) => update({ printerPort })}
         />
+        <SelectField
+          label="Media"
+          class="wide media-field"
+          value={settings.media}
+          options={MEDIA_OPTIONS}
+          // A new roll brings the design to what it prints dot for dot, its layout kept.
+          onSelect={(media) =>
+            update({ media, ...fittedToRoll({ ...settings, media }, displayedLabel) })
+          }
+        />
         <NumberField
           label="Label width"
-          value={settings.designWidthInches}
-          fallback={2.4}
+          unit={unit}
+          value={inUnit(unit, settings.designWidthInches)}
+          format={shown}
+          fallback={size(2.32)}
           rule={sizeRule("The label width")}
-          min={0.5}
-          step={0.05}
-          onNumber={(designWidthInches) => update({ designWidthInches })}
+          min={size(0.5)}
+          step={sizeStep}
+          onNumber={(width) => update({ designWidthInches: toInches(unit, width) })}
         />
         <NumberField
           label="Label height"
-          value={settings.designHeightInches}
-          fallback={1}
+          unit={unit}
+          value={inUnit(unit, settings.designHeightInches)}
+          format={shown}
+          fallback={size(1)}
           rule={sizeRule("The label height")}
-          min={0.3}
-          step={0.05}
-          onNumber={(designHeightInches) => update({ designHeightInches })}
+          min={size(0.3)}
+          step={sizeStep}
+          onNumber={(height) => update({ designHeightInches: toInches(unit, height) })}
         />
-        <SelectField
-          label="Media"
-          value={settings.media}
-          options={MEDIA_OPTIONS}
-          wide
-          onSelect={(media) => update({ media })}
+        <SelectField<SizeUnit>
+          label="Size unit"
+          value={unit}
+          options={SIZE_UNIT_OPTIONS}
+          onSelect={(sizeUnit) => update({ sizeUnit })}
         />
         <NumberField
           label="Feed margin"
+          class="wide"
+          unit={feedMarginUnit(settings.continuousFeedMarginDots)}
           value={settings.continuousFeedMarginDots}
           fallback={35}
           rule={FEED_MARGIN_RULE}
           min={0}
-          max={600}
+          max={MAX_FEED_MARGIN_DOTS}
           disabled={!mediaProfile?.continuous}
           onNumber={(continuousFeedMarginDots) => update({ continuousFeedMarginDots })}
         />

@@ -103,7 +103,7 @@ describe("for assistive technology", () => {
     const canvas = document.querySelector("canvas.label-canvas")!;
     expect(canvas.getAttribute("role")).toBe("img");
     expect(canvas.getAttribute("aria-label")).toBe(
-      "Label preview, 720 x 300 dots. Headline: PN-T1. Top text: 32mm end mill cutter. " +
+      "Label preview, 696 x 300 dots. Headline: PN-T1. Top text: 32mm end mill cutter. " +
         "Bottom text: PN-T1. QR code: PN-T1.",
     );
     await showSection("Batch");

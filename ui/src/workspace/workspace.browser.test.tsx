@@ -1,6 +1,7 @@
 // The page and its editor panels: captions, derived values, batch navigation and the live preview.
 import { afterEach, describe, expect, test } from "vitest";
 import { page, userEvent } from "vitest/browser";
+import { MEDIA_PROFILES } from "../printer/media";
 import { DEFAULT_PRINTER_IP } from "../settings";
 import {
   button,
@@ -57,12 +58,14 @@ describe("page at start with the defaults", () => {
     expect(text(".topbar h1")).toBe("Printer");
     expect(text(".connection-pill")).toBe(`${DEFAULT_PRINTER_IP}:9100`);
     expect(stat("Media")).toBe("62 mm black/red continuous tape");
-    expect(stat("Canvas")).toBe("2.40 x 1.00 in");
+    expect(stat("Canvas")).toBe("58.9 x 25.4 mm");
     expect(stat("Batch")).toBe("1 / 2");
     expect(text(".preview-header")).toContain("Live preview");
-    expect(text(".preview-header h2")).toBe("720 x 300 dots");
+    // The default label prints dot for dot on the default roll: no note about its size.
+    expect(text(".preview-header h2")).toBe("696 x 300 dots");
+    expect(document.querySelector(".print-note")).toBeNull();
     expect(statusText()).toBe("Ready");
-    expect([previewCanvas().width, previewCanvas().height]).toEqual([720, 300]);
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([696, 300]);
     expect(previewShows("32mm end mill cutter", "1")).toBe(true);
     expect(button("Print All Loaded").disabled).toBe(false);
 
@@ -82,9 +85,10 @@ describe("page at start with the defaults", () => {
         [
           "Printer IP",
           "Raw TCP port",
+          "Media",
           "Label width",
           "Label height",
-          "Media",
+          "Size unit",
           "Feed margin",
           "SNMP community",
           "SNMP port",
@@ -117,7 +121,7 @@ describe("page at start with the defaults", () => {
       expect(text(".section-title p")).toBe(description);
       const shown = [
         ...document.querySelectorAll(
-          ".form-grid:not(.compact) > .field > span, .batch-grid > .field > span",
+          ".form-grid:not(.compact) > .field > span, .form-grid:not(.compact) > .field > .field-caption > span, .batch-grid > .field > span",
         ),
       ];
       expect(shown.map((s) => s.textContent)).toEqual(captions);
@@ -126,7 +130,10 @@ describe("page at start with the defaults", () => {
     expect(control("Auto cut after printing").checked).toBe(true);
     await showSection("Bottom Text");
     const compact = [
-      ...document.querySelectorAll(".divider-card .form-grid.compact .field > span"),
+      // A caption with a unit beside it sits in a caption row: its first span is the caption.
+      ...document.querySelectorAll(
+        ".divider-card .form-grid.compact .field > .field-caption > span",
+      ),
     ];
     expect(compact.map((s) => s.textContent)).toEqual([
       "Line X",
@@ -264,12 +271,24 @@ describe("printer panel", () => {
   test("die-cut media disables the feed margin, continuous media enables it", async () => {
     await mountWorkspace(new RecordingBridge());
     const media = control<HTMLSelectElement>("Media");
-    expect([...media.options].map((o) => o.textContent)).toEqual([
-      "62 mm black/red continuous tape",
-      "50 mm continuous tape",
-      "52 x 29 mm die-cut",
-      "54 x 29 mm die-cut",
+    // Grouped, continuous tape first; each group in the order of the printer model's rows.
+    const groups = [...media.querySelectorAll("optgroup")];
+    expect(groups.map((g) => g.label)).toEqual(["Continuous tape", "Die-cut labels"]);
+    expect(groups.map((g) => [...g.querySelectorAll("option")].map((o) => o.textContent))).toEqual([
+      MEDIA_PROFILES.filter((p) => p.continuous).map((p) => p.label),
+      MEDIA_PROFILES.filter((p) => !p.continuous).map((p) => p.label),
     ]);
+    expect([...media.options].map((o) => o.textContent)).toEqual(
+      expect.arrayContaining([
+        "62 mm black/red continuous tape",
+        "62 mm continuous (DK-22205)",
+        "50 mm continuous tape",
+        "29 mm continuous (DK-22210)",
+        "52 x 29 mm die-cut",
+        "54 x 29 mm die-cut",
+        "29 × 90 mm address labels (DK-11201)",
+      ]),
+    );
     await choose(media, "52 x 29 mm die-cut");
     expect(control("Feed margin").disabled).toBe(true);
     expect(stat("Media")).toBe("52 x 29 mm die-cut");
@@ -280,6 +299,7 @@ describe("printer panel", () => {
   test("1.5 in wide gives 450 x 300 dots; a cleared height shows 0, is marked and not used", async () => {
     const bridge = new RecordingBridge();
     await mountWorkspace(bridge);
+    await choose(control<HTMLSelectElement>("Size unit"), "inches");
     await setValue(control("Label width"), "1.5");
     expect(text(".preview-header h2")).toBe("450 x 300 dots");
     expect(stat("Canvas")).toBe("1.50 x 1.00 in");
@@ -428,11 +448,11 @@ describe("look", () => {
   test("the preview box takes the printed label's proportions; down to 1040 x 680 it stays beside the editor", async () => {
     await mountWorkspace(new RecordingBridge());
     const box = () => previewCanvas().getBoundingClientRect();
-    // 720 x 300 prints at 696 x 300 on 62 mm tape.
+    // 696 x 300 prints dot for dot on 62 mm tape.
     expect(box().width / box().height).toBeCloseTo(696 / 300, 1);
     expect(box().width).toBeLessThanOrEqual(720);
-    await setValue(control("Label height"), "2");
-    expect([previewCanvas().width, previewCanvas().height]).toEqual([720, 600]);
+    await setValue(control("Label height"), "50.8");
+    expect([previewCanvas().width, previewCanvas().height]).toEqual([696, 600]);
     expect(box().width / box().height).toBeCloseTo(696 / 600, 1);
     await choose(control<HTMLSelectElement>("Media"), "52 x 29 mm die-cut");
     expect(box().width / box().height).toBeCloseTo(578 / 271, 1);
@@ -453,6 +473,22 @@ describe("look", () => {
       expect(preview.bottom).toBeLessThanOrEqual(height);
       expect(preview.width).toBeGreaterThan(300);
     }
+  });
+
+  test("at the smallest window the Media list shows each roll's name in full", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await page.viewport(1040, 680);
+    await settle();
+    const media = control<HTMLSelectElement>("Media");
+    const style = getComputedStyle(media);
+    const context = document.createElement("canvas").getContext("2d")!;
+    context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    // The text's room: the list's inner width less its padding and the arrow (WebKitGTK's takes
+    // some 40 px).
+    const room =
+      media.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 40;
+    const widest = Math.max(...[...media.options].map((o) => context.measureText(o.text).width));
+    expect(widest).toBeLessThanOrEqual(room);
   });
 
   test("accent on the active section and the print buttons; disabled buttons are faded", async () => {

@@ -29,6 +29,7 @@ import { initialBatchFill, type BatchFillState } from "./batch-fill/fill-state";
 import { DividerCard } from "./divider-card";
 import { PreviewColumn } from "./preview-column";
 import { findMediaProfile } from "../printer/media";
+import { fittedToRoll } from "./fit-to-roll";
 import { PrinterPanel } from "./printer-panel";
 import { StatusReader, type StatusReading } from "./printer-status";
 import { QrPanel } from "./qr-panel";
@@ -284,6 +285,7 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
               {section === "Printer" && (
                 <PrinterPanel
                   settings={settings}
+                  displayedLabel={displayedLabel}
                   mediaProfile={mediaProfile}
                   update={update}
                   reading={reading}
@@ -357,7 +359,11 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
             onUseLoadedRoll={
               offeredMedium !== undefined && offeredMedium !== settings.media
                 ? () => {
-                    update({ media: offeredMedium });
+                    // As when the roll is chosen in the list: the design fits it.
+                    update({
+                      media: offeredMedium,
+                      ...fittedToRoll({ ...settings, media: offeredMedium }, displayedLabel),
+                    });
                     setOfferedMedium(undefined);
                     const label = findMediaProfile(offeredMedium)?.label ?? offeredMedium;
                     setStatus(`Media set to ${label}, the loaded roll.`);

@@ -5,7 +5,8 @@ import { describe, expect, test } from "vitest";
 import { renderLabel } from "../../render";
 import { printBand, printedSize } from "../../printer/print-band";
 import { printsDot, sourceColumn, sourceRow } from "../../printer/printed-dots";
-import { defaultSettings, prepareLabel, type LabelSettings } from "../../settings";
+import { prepareLabel, type LabelSettings } from "../../settings";
+import { withEarlierDesign } from "../../testing/earlier-design";
 import { scanWithZbar, type GreyImage } from "../../testing/zbar";
 import { createQrChecker, qrWarningText } from "./qr-readability";
 
@@ -29,7 +30,7 @@ function printedImage(canvas: HTMLCanvasElement, label: LabelSettings): GreyImag
 type Change = Partial<LabelSettings> & { divider?: { y: number; thickness: number } };
 
 function labelWith(change: Change): LabelSettings {
-  const settings = { ...defaultSettings(), ...change };
+  const settings = { ...withEarlierDesign(), ...change };
   if (change.divider)
     settings.dividerLine = { ...settings.dividerLine, x: 0, width: 720, ...change.divider };
   // One short batch pair keeps the code's text fixed: "PN-T1".
@@ -83,11 +84,12 @@ const MEDIA = ["CONTINUOUS_62_BLACK_RED", "CONTINUOUS_50", "DIE_CUT_52_29", "DIE
  * refits its grid to the finders' edges, which moves it by a few tenths of a dot. In these cases a
  * row of module middles lies that close to a line's edge, so the refit changes zbar's count of
  * wrong codewords, and zbar's own answer changes when the same design moves by one dot (see the
- * test below).
+ * test below). Both codes have the frame across them, so the page still advises that they may
+ * not scan.
  */
 const KNOWN_DISAGREEMENTS = [
-  "50 mm tape | line y 100, 8 dots | zbar fails | readable",
-  "54 x 29 mm labels | line y 20, 8 dots (finder patterns) | zbar fails | readable",
+  "50 mm tape | line y 100, 8 dots | zbar fails | crowded",
+  "54 x 29 mm labels | line y 20, 8 dots (finder patterns) | zbar fails | crowded",
 ];
 
 /** [media, a known disagreement, the same design one dot away] */
@@ -120,8 +122,8 @@ describe("the QR warning against zbarimg on the printed dots", () => {
     renderLabel(canvas, label);
     const verdict = createQrChecker()(canvas.getContext("2d")!, label);
     const read = await zbarReads(label);
-    // Module-size advice is not a claim that the code fails to scan.
-    const saysItFails = !["readable", "none", "too-dense"].includes(verdict.kind);
+    // Advice on module size or on the white around the code is not a claim that it fails to scan.
+    const saysItFails = !["readable", "none", "too-dense", "crowded"].includes(verdict.kind);
     rows.push({
       row: `${printBand(media).name} | ${name} | zbar ${read ? "reads" : "fails"} | ${verdict.kind}`,
       agrees: saysItFails !== read,
@@ -132,10 +134,11 @@ describe("the QR warning against zbarimg on the printed dots", () => {
     console.log(rows.map((r) => r.row).join("\n"));
     expect(rows).toHaveLength(MEDIA.length * CASES.length);
     expect(rows.filter((r) => !r.agrees).map((r) => r.row)).toEqual(KNOWN_DISAGREEMENTS);
-    // The cases users met on 62 mm tape: no false alarm.
+    // The cases users met on 62 mm tape: no false alarm (the earlier design's frame runs across
+    // the code's top, which the page advises about, but it does not say the code fails).
     for (const name of ["x 524", "x 527", "line y 100, 8 dots"]) {
       const row = rows.find((r) => r.row.startsWith(`62 mm tape | ${name}`))!;
-      expect(row.row).toMatch(/zbar reads \| readable$/);
+      expect(row.row).toMatch(/zbar reads \| (readable|crowded)$/);
     }
   });
 });

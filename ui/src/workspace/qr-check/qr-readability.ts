@@ -4,6 +4,7 @@ import { canvasHeightDots, canvasWidthDots } from "../../render";
 import { printedSize } from "../../printer/print-band";
 import { printsDot, sourceColumn, sourceRow } from "../../printer/printed-dots";
 import { encodeQrCode, type QrSymbol } from "../../render/qr";
+import { QR_CLEAR_MODULES } from "../../render/qr-cache";
 import { locateFinder } from "./finder-patterns";
 import { moduleReport } from "./module-errors";
 import { qrPlacement } from "../../render/qr-symbol";
@@ -21,6 +22,8 @@ export type QrVerdict =
   | { kind: "too-dense"; moduleDots: number }
   /** It does not decode, and its modules are under the least size: they are the likely reason. */
   | { kind: "too-small"; moduleDots: number }
+  /** Decodes here, but less than two modules of white part it from other marks. */
+  | { kind: "crowded" }
   | { kind: "unreadable" };
 
 /** The drawn label: its raster's size, and rectangles of it read as getImageData does. */
@@ -86,6 +89,39 @@ interface Box {
   y: number;
   size: number;
   quiet: number;
+  /** Modules across the symbol. */
+  modules: number;
+}
+
+/**
+ * Whether any printed dot lies in the white ring of two modules around the code (the modules'
+ * own overlap of a dot past the square aside). Scanners look for that white to tell the code from
+ * the marks around it; with less, many give up although the modules themselves are intact.
+ */
+function crowded(crop: PrintedCrop, label: LabelSettings, box: Box): boolean {
+  const printed = printedSize(label);
+  const sx = printed.across;
+  const sy = printed.down;
+  const clear = (QR_CLEAR_MODULES * box.size) / box.modules;
+  const outer = {
+    left: Math.floor((box.x - clear) * sx) - crop.left,
+    top: Math.floor((box.y - clear) * sy) - crop.top,
+    right: Math.ceil((box.x + box.size + clear) * sx) - crop.left,
+    bottom: Math.ceil((box.y + box.size + clear) * sy) - crop.top,
+  };
+  const inner = {
+    left: Math.floor(box.x * sx) - 1 - crop.left,
+    top: Math.floor(box.y * sy) - 1 - crop.top,
+    right: Math.ceil((box.x + box.size) * sx) + 1 - crop.left,
+    bottom: Math.ceil((box.y + box.size) * sy) + 1 - crop.top,
+  };
+  for (let k = Math.max(0, outer.top); k < Math.min(crop.height, outer.bottom); k += 1) {
+    for (let j = Math.max(0, outer.left); j < Math.min(crop.width, outer.right); j += 1) {
+      if (j >= inner.left && j < inner.right && k >= inner.top && k < inner.bottom) continue;
+      if (crop.data[(k * crop.width + j) * 4] === 0) return true;
+    }
+  }
+  return false;
 }
 
 export type QrChecker = (source: PixelSource, label: LabelSettings) => QrVerdict;
@@ -162,7 +198,12 @@ function decodes(
  * modules under 3 printed dots are an advice only while the code decodes.
  */
 export function createQrChecker(): QrChecker {
-  let last: { content: string; pixels: Uint8ClampedArray; decoded: boolean } | null = null;
+  let last: {
+    content: string;
+    pixels: Uint8ClampedArray;
+    decoded: boolean;
+    crowded: boolean;
+  } | null = null;
   return (source, label) => {
     const placement = qrPlacement(label);
     if (!placement) return { kind: "none" };
@@ -180,9 +221,15 @@ export function createQrChecker(): QrChecker {
     if (x >= width || y >= height || x + size <= 0 || y + size <= 0) return { kind: "off-label" };
     const printed = printedSize(label);
     const moduleDots = (size * Math.min(printed.across, printed.down)) / symbol.size;
-    const crop = printedCrop(source, label, { x, y, size, quiet: 4 * (size / symbol.size) });
+    const box = { x, y, size, quiet: 4 * (size / symbol.size), modules: symbol.size };
+    const crop = printedCrop(source, label, box);
     if (!last || last.content !== content || !samePixels(last.pixels, crop.data)) {
-      last = { content, pixels: crop.data, decoded: decodes(symbol, crop, label, placement) };
+      last = {
+        content,
+        pixels: crop.data,
+        decoded: decodes(symbol, crop, label, placement),
+        crowded: crowded(crop, label, box),
+      };
     }
     if (!last.decoded) {
       return moduleDots < MIN_MODULE_DOTS
@@ -190,6 +237,7 @@ export function createQrChecker(): QrChecker {
         : { kind: "unreadable" };
     }
     if (moduleDots < MIN_MODULE_DOTS) return { kind: "too-dense", moduleDots };
+    if (last.crowded) return { kind: "crowded" };
     return { kind: "readable" };
   };
 }
@@ -228,6 +276,11 @@ export function qrWarningText(verdict: QrVerdict): string | null {
         `The QR code in the preview does not decode: its modules print ${belowLimit(verdict.moduleDots)} ` +
         `dots wide, too small to print reliably (${MIN_MODULE_DOTS} dots at least). Make it larger or ` +
         `its text shorter.`
+      );
+    case "crowded":
+      return (
+        "The QR code has less than two modules of white around it, so it may not scan. " +
+        "Keep text, lines and the frame away from it, or make it smaller."
       );
     case "unreadable":
       return "The QR code in the preview does not decode. Keep text and lines off it.";

@@ -12,6 +12,7 @@ import {
   showSection,
   unmountWorkspace,
 } from "../../testing/workspace-harness";
+import { withEarlierDesign } from "../../testing/earlier-design";
 import { checkQrReadability, createQrChecker, type QrVerdict } from "./qr-readability";
 
 afterEach(unmountWorkspace);
@@ -43,19 +44,22 @@ describe("QR warning in the preview column", () => {
     await settledWarning(/^The QR code does not fit on the label\./);
     expect(document.querySelector(".preview-panel .qr-warning")).not.toBeNull();
 
-    await setQr({ "X dots": "500" });
+    // On the label again, but with the frame across its top: it may not scan.
+    await setQr({ "X dots": "490" });
+    await settledWarning(/^The QR code has less than two modules of white around it/);
+    await setQr({ "X dots": "499", "Y dots": "30", "Size dots": "166" });
     await settledWarning(null);
 
-    // A long text in a small square: version 4 (33 modules) in 99 dots is 3 dots a module, which
-    // print 2.9 dots wide on the 696-dot band of 62 mm tape. It decodes, so this is advice.
+    // A long text in a small square: version 4 (33 modules) in 96 dots is 2.9 dots a module. It
+    // decodes, so this is advice.
     await showSection("Bottom Text");
     await setValue(control("Prefix"), "https://stock.example.com/bins/aisle-4/shelf-");
-    await setQr({ "Size dots": "99", "X dots": "600" });
+    await setQr({ "Size dots": "96", "X dots": "560" });
     await settledWarning(
       /The QR code's modules print 2\.9 dots wide, smaller than the 3 dots the printer prints reliably\./,
     );
 
-    await setQr({ "Size dots": "197", "X dots": "510", "Y dots": "20" });
+    await setQr({ "Size dots": "166", "X dots": "499", "Y dots": "30" });
     await settledWarning(null);
   });
 
@@ -70,17 +74,20 @@ describe("QR warning in the preview column", () => {
     await settledWarning(null);
   });
 
-  test("a square of 60 dots names its small modules, not something over it", async () => {
+  test("a small square names its small modules, not something over it", async () => {
     await mountWorkspace(new RecordingBridge());
     await setQr({ "Size dots": "60" });
+    await settledWarning(/^The QR code's modules print 2\.85 dots wide, smaller than the 3 dots/);
+    // Smaller still it does not decode, and the small modules are named as the reason.
+    await setQr({ "Size dots": "24" });
     await settledWarning(
-      /^The QR code in the preview does not decode: its modules print 2\.76 dots wide, too small to print reliably \(3 dots at least\)\./,
+      /^The QR code in the preview does not decode: its modules print [\d.]+ dots wide, too small to print reliably \(3 dots at least\)\./,
     );
   });
 
   test("waits until the keys stop", async () => {
     await mountWorkspace(new RecordingBridge());
-    await setQr({ "X dots": "500" });
+    await setQr({ "X dots": "499" });
     await settledWarning(null);
     const x = control("X dots");
     // Keys closer together than the check's delay: no check runs until they stop.
@@ -102,7 +109,7 @@ describe.each([
     await page.viewport(width, height);
     await showSection("Bottom Text");
     await setValue(control("Prefix"), "https://stock.example.com/bins/aisle-4/shelf-");
-    await setQr({ "X dots": "600", "Size dots": "99" });
+    await setQr({ "X dots": "560", "Size dots": "96" });
     await settledWarning(/modules print 2\.9 dots wide/);
     const root = document.documentElement;
     expect([root.scrollWidth, root.scrollHeight]).toEqual([width, height]);
@@ -118,7 +125,6 @@ describe.each([
 describe("the check on drawn pixels", () => {
   function drawn(change: (label: LabelSettings) => void) {
     const settings = defaultSettings();
-    settings.qrX = 500;
     change(settings);
     const label = prepareLabel(settings);
     const canvas = document.createElement("canvas");
@@ -128,7 +134,12 @@ describe("the check on drawn pixels", () => {
 
   test.each<[string, (label: LabelSettings) => void, QrVerdict]>([
     ["the default text", () => {}, { kind: "readable" }],
-    ["flush with the label's top and right edges", (s) => (s.qrX = 523), { kind: "readable" }],
+    [
+      "flush with the top and right edges of the earlier 720-dot design, the frame across it",
+      (s) => Object.assign(s, withEarlierDesign(s)),
+      { kind: "crowded" },
+    ],
+    ["one dot from the frame's inner edge", (s) => (s.qrY = 4), { kind: "crowded" }],
     ["text outside ASCII", (s) => (s.bottomText.text = "Größe Ø5 – Fach"), { kind: "readable" }],
     ["QR turned off", (s) => (s.qrEnabled = false), { kind: "none" }],
     ["square of no size", (s) => (s.qrSize = 0), { kind: "none" }],
@@ -139,7 +150,7 @@ describe("the check on drawn pixels", () => {
       { kind: "too-long" },
     ],
     ["left of the label", (s) => (s.qrX = -5), { kind: "off-label" }],
-    ["below the label", (s) => (s.qrY = 120), { kind: "off-label" }],
+    ["below the label", (s) => (s.qrY = 140), { kind: "off-label" }],
     [
       "a line drawn through it",
       (s) => Object.assign(s.dividerLine, { y: 20, thickness: 160 }),
@@ -165,10 +176,10 @@ describe("the check on drawn pixels", () => {
   test("a blank drawing does not decode", () => {
     const { label } = drawn(() => {});
     const blank = document.createElement("canvas").getContext("2d")!;
-    blank.canvas.width = 720;
+    blank.canvas.width = 696;
     blank.canvas.height = 300;
     blank.fillStyle = "#ffffff";
-    blank.fillRect(0, 0, 720, 300);
+    blank.fillRect(0, 0, 696, 300);
     expect(checkQrReadability(blank, label)).toEqual({ kind: "unreadable" });
   });
 });
