@@ -1,4 +1,4 @@
-# The printer model (head, print limits, dark-dot rule, media rows) is written
+# The printer model (head, print limits, dark- and red-dot rules, media rows) is written
 # once, in ui/src/printer/printer-model.json, which the interface imports too.
 # This reads it at configure time and writes the host's copy as a generated
 # header, generated/print/printer_model.h (namespace lindra::print::model).
@@ -53,6 +53,9 @@ printer_model_get(PRINTER_MAX_IMAGE_BYTES NUMBER "the model" limits maxImageByte
 printer_model_get(PRINTER_MAX_CONTINUOUS_LINES NUMBER "the model" limits maxContinuousLines)
 foreach(key minAlpha redWeight greenWeight blueWeight maxWeightedSum)
   printer_model_get(PRINTER_DARK_${key} NUMBER "the model" darkDot ${key})
+endforeach()
+foreach(key minAlpha minRed minRedLead hueSpread)
+  printer_model_get(PRINTER_RED_${key} NUMBER "the model" redDot ${key})
 endforeach()
 printer_model_get(unknown_media STRING "the model" unknownMedia)
 

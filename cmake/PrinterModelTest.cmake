@@ -60,6 +60,7 @@ expect_refused("an unknown-id row that is not there" "unknownMedia NO_SUCH_ROLL 
                SET "${model}" unknownMedia "\"NO_SUCH_ROLL\"")
 expect_refused("no media" "needs a non-empty media list" SET "${model}" media "[]")
 expect_refused("a dark-dot weight missing" "the model lacks darkDot.greenWeight" REMOVE "${model}" darkDot greenWeight)
+expect_refused("a red-dot threshold missing" "the model lacks redDot.minRedLead" REMOVE "${model}" redDot minRedLead)
 
 # A name with quotes, a backslash and a semicolon reaches the header as written.
 string(JSON named SET "${model}" media ${tape50} name "\"a \\\"b\\\" \\\\ c; d\"")

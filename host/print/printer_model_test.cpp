@@ -57,6 +57,11 @@ TEST(PrinterModel, TheGeneratedRowsAreTheModelFilesRowsInItsOrder) {
   EXPECT_EQ(model::kDarkDot.greenWeight, dark.at("greenWeight").get<std::uint32_t>());
   EXPECT_EQ(model::kDarkDot.blueWeight, dark.at("blueWeight").get<std::uint32_t>());
   EXPECT_EQ(model::kDarkDot.maxWeightedSum, dark.at("maxWeightedSum").get<std::uint32_t>());
+  const nlohmann::json& red = file.at("redDot");
+  EXPECT_EQ(model::kRedDot.minAlpha, red.at("minAlpha").get<std::uint32_t>());
+  EXPECT_EQ(model::kRedDot.minRed, red.at("minRed").get<std::int32_t>());
+  EXPECT_EQ(model::kRedDot.minRedLead, red.at("minRedLead").get<std::int32_t>());
+  EXPECT_EQ(model::kRedDot.hueSpread, red.at("hueSpread").get<std::int32_t>());
 }
 
 // Every roll the interface offers (every row of the file) prints with its own

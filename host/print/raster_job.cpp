@@ -49,15 +49,15 @@ RasterJob buildRasterJob(const PrintRequest& request, const MediaGeometry& geome
   job.reserve(rasterJobSize(geometry));
   appendHeader(job, request.config, geometry);
   for (std::uint64_t i = 0; i < geometry.rasterLines; ++i) {
-    const RasterLine line = buildRasterLine(request, geometry, i);
+    const LinePlanes planes = buildLinePlanes(request, geometry, i);
     if (geometry.twoColour) {
       append(job, {0x77, 0x01, static_cast<std::uint8_t>(kLineBytes)});  // first colour: black
-      job.insert(job.end(), line.begin(), line.end());
-      append(job, {0x77, 0x02, static_cast<std::uint8_t>(kLineBytes)});  // second colour: red, empty
-      job.insert(job.end(), kLineBytes, 0x00);
+      job.insert(job.end(), planes.black.begin(), planes.black.end());
+      append(job, {0x77, 0x02, static_cast<std::uint8_t>(kLineBytes)});  // second colour: red
+      job.insert(job.end(), planes.red.begin(), planes.red.end());
     } else {
       append(job, {0x67, 0x00, static_cast<std::uint8_t>(kLineBytes)});
-      job.insert(job.end(), line.begin(), line.end());
+      job.insert(job.end(), planes.black.begin(), planes.black.end());
     }
   }
   job.push_back(0x1A);  // print with feeding

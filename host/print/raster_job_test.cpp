@@ -167,5 +167,32 @@ TEST(RasterJob, LineCountIsWrittenLowByteFirst) {
   EXPECT_EQ(job.size(), 443u + 93u * 11811u);
 }
 
+TEST(RasterJob, RedDotsTravelInEachLinesSecondRecord) {
+  // The drawing's bar in red: its lines carry it in the second record, the
+  // frame stays in the first, and the stream keeps its length.
+  PrintRequest request = drawnRequest(defaultConfig());
+  for (std::uint64_t y = 140; y < 160; ++y) {
+    for (std::uint64_t x = 40; x < 400; ++x) testing::paint(request, x, y, 220, 38, 38);
+  }
+  const MediaGeometry geometry = selectMediaGeometry(request.config);
+  const RasterJob job = buildRasterJob(request, geometry);
+  ASSERT_EQ(job.size(), 56243u);
+  const RasterJob allBlack = buildRasterJob(drawnRequest(defaultConfig()), geometry);
+  for (std::uint64_t i = 0; i < 300; ++i) {
+    const std::uint8_t* record = job.data() + 442 + i * 186;
+    const std::uint8_t* blackRecord = allBlack.data() + 442 + i * 186;
+    const LinePlanes planes = buildLinePlanes(request, geometry, i);
+    const bool bar = i >= 140 && i < 160;
+    ASSERT_EQ(planes.red != RasterLine{}, bar) << "line " << i;
+    ASSERT_EQ(Bytes(record + 3, record + 93), Bytes(planes.black.begin(), planes.black.end())) << i;
+    ASSERT_EQ(Bytes(record + 96, record + 186), Bytes(planes.red.begin(), planes.red.end())) << i;
+    for (std::size_t b = 0; b < kLineBytes; ++b) {
+      ASSERT_EQ(planes.black[b] & planes.red[b], 0) << "a dot in both planes, line " << i;
+      // Black and red together hold the dots the all-black drawing prints.
+      ASSERT_EQ(planes.black[b] | planes.red[b], blackRecord[3 + b]) << "line " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lindra::print

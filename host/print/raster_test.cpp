@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "print/media_geometry.h"
@@ -24,6 +28,11 @@ RasterLine dotsSet(unsigned first, unsigned last) {
     line[d / 8] |= static_cast<std::uint8_t>(0x80 >> (d % 8));
   }
   return line;
+}
+
+RasterLine operator|(RasterLine a, const RasterLine& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] |= b[i];
+  return a;
 }
 
 RasterLine oneByte(std::size_t index, std::uint8_t value) {
@@ -164,6 +173,86 @@ TEST(Raster, RowsArePickedNotAveraged) {
     }
   }
   EXPECT_EQ(darkLines, (std::vector<std::uint64_t>{1, 299}));
+}
+
+// The cases the preview's checks are tested against too: each pixel as a
+// 1 × 1 image, which fills the whole band of line 0.
+TEST(Raster, PixelsPrintAsTheSharedCasesSay) {
+  std::ifstream in(LINDRA_SOURCE_DIR "/ui/src/printer/printed-dot-cases.json");
+  ASSERT_TRUE(in);
+  const nlohmann::json cases = nlohmann::json::parse(in).at("cases");
+  ASSERT_FALSE(cases.empty());
+  for (const nlohmann::json& c : cases) {
+    const auto pixel = c.at("pixel").get<std::vector<std::uint8_t>>();
+    ASSERT_EQ(pixel.size(), 4u);
+    SCOPED_TRACE(c.at("why").get<std::string>());
+    for (const char* media : {"CONTINUOUS_62_BLACK_RED", "CONTINUOUS_50"}) {
+      PrintRequest request = whiteRequest(defaultConfig(media), 1, 1);
+      paint(request, 0, 0, pixel[0], pixel[1], pixel[2], pixel[3]);
+      const MediaGeometry geometry = selectMediaGeometry(request.config);
+      const LinePlanes planes = buildLinePlanes(request, geometry, 0);
+      const std::string expected = c.at(geometry.twoColour ? "twoColour" : "singleColour");
+      const RasterLine band = geometry.twoColour ? dotsSet(12, 707) : dotsSet(12, 565);
+      EXPECT_EQ(planes.black, expected == "black" ? band : RasterLine{}) << media;
+      EXPECT_EQ(planes.red, expected == "red" ? band : RasterLine{}) << media;
+      EXPECT_EQ(isRedPixel(pixel[0], pixel[1], pixel[2], pixel[3]), c.at("twoColour") == "red");
+    }
+  }
+}
+
+TEST(Raster, RedTextEdgesOnWhiteAreNeverBlack) {
+  // Every blend of a full red, and of the preview's red, with white.
+  for (const auto& [r, g] : {std::pair{255, 0}, std::pair{220, 38}}) {
+    for (int white = 0; white <= 255; ++white) {
+      const auto mix = [&](int ink) { return static_cast<std::uint8_t>(ink + (255 - ink) * white / 255); };
+      const std::uint8_t red = mix(r), other = mix(g);
+      EXPECT_TRUE(isRedPixel(red, other, other, 255) || !isDarkPixel(red, other, other, 255))
+          << int(red) << "," << int(other) << "," << int(other);
+    }
+  }
+}
+
+// A red pixel at the top-left, a black one at the top-right, an antialiased
+// red edge at (1, 0) and a pale one at (2, 0), all on line 0.
+PrintRequest redAndBlackRequest(const char* media) {
+  PrintRequest request = whiteRequest(defaultConfig(media), 720, 300);
+  paint(request, 0, 0, 220, 38, 38);
+  paint(request, 1, 0, 238, 150, 150);
+  paint(request, 2, 0, 250, 215, 215);
+  paint(request, 719, 0);
+  return request;
+}
+
+TEST(Raster, TwoColourTapeSendsRedPixelsInTheRedPlaneOnly) {
+  const PrintRequest request = redAndBlackRequest("CONTINUOUS_62_BLACK_RED");
+  const MediaGeometry geometry = selectMediaGeometry(request.config);
+  const LinePlanes planes = buildLinePlanes(request, geometry, 0);
+  EXPECT_EQ(planes.black, dotsSet(12, 12));  // the black pixel, mirrored to dot 12
+  EXPECT_EQ(planes.red, dotsSet(706, 707));  // the red pixel and its edge, none of them black
+  EXPECT_EQ(buildRasterLine(request, geometry, 0), planes.black);
+  for (std::uint64_t i = 1; i < geometry.rasterLines; ++i) {
+    const LinePlanes blank = buildLinePlanes(request, geometry, i);
+    ASSERT_EQ(blank.black, RasterLine{}) << i;
+    ASSERT_EQ(blank.red, RasterLine{}) << i;
+  }
+}
+
+TEST(Raster, SingleColourMediaPrintRedPixelsBlackAsBefore) {
+  // The brightness rule alone decides: the red pixel and the edge darker than
+  // 180 print black, the pale edge does not, and the red plane stays empty.
+  struct MediaCase {
+    const char* media;
+    std::uint64_t line;
+    RasterLine black;
+  };
+  const MediaCase cases[] = {{"CONTINUOUS_50", 0, dotsSet(564, 565) | dotsSet(12, 12)},
+                             {"DIE_CUT_52_29", 35, dotsSet(142, 143) | dotsSet(719, 719)}};
+  for (const auto& c : cases) {
+    const PrintRequest request = redAndBlackRequest(c.media);
+    const LinePlanes planes = buildLinePlanes(request, selectMediaGeometry(request.config), c.line);
+    EXPECT_EQ(planes.black, c.black) << c.media;
+    EXPECT_EQ(planes.red, RasterLine{}) << c.media;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // What the preview shows is what prints, on every roll: the preview's dots through the reference
-// conversion are the printed stream's dots, and the printed size and the note say how it prints.
+// conversion are the printed stream's dots, black and red, and the printed size and the note say
+// how it prints.
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
+import { printsRed } from "../../ui/src/printer/media";
 import { printBand } from "../../ui/src/printer/print-band";
 import { lindraBinary, startLindra, type RunningLindra } from "./rig/lindra";
 import { workspacePage, type WorkspacePage } from "./rig/page";
@@ -27,6 +29,14 @@ const MEDIA = [
 ] as const;
 
 type Dots = { width: number; height: number; dots: string };
+
+// The colour controls of the elements that can print red: [section, caption].
+const COLOURS = [
+  ["Top Text", "Colour"],
+  ["Bottom Text", "Colour"],
+  ["Bottom Text", "Line colour"],
+  ["Bottom Text", "Frame colour"],
+] as const;
 
 describe.runIf(canPrint)("the preview on every roll against the printed stream", () => {
   let lindra: RunningLindra;
@@ -223,5 +233,33 @@ describe.runIf(canPrint)("the preview on every roll against the printed stream",
       "48.9",
       "22.94",
     ]);
+  });
+
+  it("with the texts, the divider and the frame red, each roll prints both colours as previewed: red on the black/red roll, black elsewhere", async () => {
+    for (const [section, caption] of COLOURS) {
+      await page.click(section);
+      await page.pickColour(caption, "Red");
+    }
+    for (const [id, name] of MEDIA) {
+      await page.click("Printer");
+      await page.select("Media", name);
+      expect(await qrWarning(), id).toBeNull();
+      const { rows } = await printedAsPreviewed(id, `${id}-red`);
+      const dots = rows.join("");
+      const red = dots.split("2").length - 1;
+      const black = dots.split("1").length - 1;
+      // The QR code is black on every roll; the rest is red where the roll prints red.
+      expect(black, id).toBeGreaterThan(3000);
+      if (printsRed(id)) expect(red, id).toBeGreaterThan(3000);
+      else expect(red, id).toBe(0);
+      expect(scanDots(rows, scratch, `${id}-red-qr`), id).toBe("PN-T1");
+      for (const [section, caption] of COLOURS) {
+        await page.click(section);
+        expect(await page.colourNote(caption), `${id} ${caption}`).toBe(
+          printsRed(id) ? null : "prints black on this roll",
+        );
+      }
+      console.log(`${id}: ${red} red and ${black} black dots`);
+    }
   });
 });

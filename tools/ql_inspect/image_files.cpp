@@ -59,13 +59,54 @@ std::optional<std::string> writePbm(const std::filesystem::path& path, const std
   return writeWhole(path, out);
 }
 
-std::optional<std::string> writePng(const std::filesystem::path& path, const std::vector<DotLine>& rows) {
-  if (rows.empty()) return "Could not write " + path.string() + ": a PNG image needs at least one line";
-  std::string raw;
-  raw.reserve(rows.size() * (kLineBytes + 1));
+namespace {
+
+bool anyDot(const std::vector<DotLine>& rows) {
   for (const DotLine& row : rows) {
-    raw.push_back(0);                                                 // filter: none
-    for (std::uint8_t b : row) raw.push_back(static_cast<char>(~b));  // greyscale 1 = white
+    for (std::uint8_t b : row) {
+      if (b != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Rows of 2-bit palette indices: 0 white, 1 black, 2 red (a dot in both reads red).
+std::string paletteRows(const std::vector<DotLine>& rows, const std::vector<DotLine>& redRows) {
+  std::string raw;
+  raw.reserve(rows.size() * (2 * kLineBytes + 1));
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    raw.push_back(0);  // filter: none
+    for (std::size_t b = 0; b < kLineBytes; ++b) {
+      const std::uint8_t red = y < redRows.size() ? redRows[y][b] : 0;
+      for (int half = 0; half < 2; ++half) {
+        std::uint8_t out = 0;
+        for (int k = 0; k < 4; ++k) {
+          const auto bit = static_cast<std::uint8_t>(0x80u >> (half * 4 + k));
+          const std::uint8_t index = (red & bit) ? 2 : (rows[y][b] & bit) ? 1 : 0;
+          out = static_cast<std::uint8_t>(out | index << (6 - 2 * k));
+        }
+        raw.push_back(static_cast<char>(out));
+      }
+    }
+  }
+  return raw;
+}
+
+}  // namespace
+
+std::optional<std::string> writePng(const std::filesystem::path& path, const std::vector<DotLine>& rows,
+                                    const std::vector<DotLine>& redRows) {
+  if (rows.empty()) return "Could not write " + path.string() + ": a PNG image needs at least one line";
+  const bool withRed = anyDot(redRows);
+  std::string raw;
+  if (withRed) {
+    raw = paletteRows(rows, redRows);
+  } else {
+    raw.reserve(rows.size() * (kLineBytes + 1));
+    for (const DotLine& row : rows) {
+      raw.push_back(0);                                                 // filter: none
+      for (std::uint8_t b : row) raw.push_back(static_cast<char>(~b));  // greyscale 1 = white
+    }
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(packedSize, '\0');
@@ -78,9 +119,11 @@ std::optional<std::string> writePng(const std::filesystem::path& path, const std
   std::string header;
   putU32(header, kWidth);
   putU32(header, static_cast<std::uint32_t>(rows.size()));
-  header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, greyscale, deflate, no filter, no interlace
+  // 1 bit greyscale or 2 bit palette; deflate, no filter, no interlace.
+  header += withRed ? std::string("\x02\x03\x00\x00\x00", 5) : std::string("\x01\x00\x00\x00\x00", 5);
   std::string out("\x89PNG\r\n\x1a\n", 8);
   putChunk(out, "IHDR", header);
+  if (withRed) putChunk(out, "PLTE", std::string("\xFF\xFF\xFF\x00\x00\x00\xDA\x20\x20", 9));
   putChunk(out, "IDAT", packed);
   putChunk(out, "IEND", "");
   return writeWhole(path, out);

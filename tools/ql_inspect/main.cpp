@@ -14,10 +14,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ql-inspect STREAM [--png OUT.png] [--pbm OUT.pbm]\n"
+    "usage: ql-inspect STREAM [--png OUT.png] [--pbm OUT.pbm] [--red-pbm OUT.pbm]\n"
     "Checks a recorded QL-820 raster stream, prints its header fields as \"name: value\" lines and\n"
     "writes the printed dots as an image 720 wide, one row per raster line, reading like the label\n"
-    "(continuous-tape lines are turned back, die-cut lines are kept as sent).\n"
+    "(continuous-tape lines are turned back, die-cut lines are kept as sent). The PNG shows the red\n"
+    "plane of two-colour tape in red; --pbm writes the black dots, --red-pbm the red ones.\n"
     "Exit status: 0 well formed, 1 malformed or unreadable, 2 wrong arguments.\n";
 
 int usage(const std::string& message) {
@@ -34,15 +35,16 @@ int run(int argc, char** argv) {
   std::string streamPath;
   std::string pngPath;
   std::string pbmPath;
+  std::string redPbmPath;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (arg == "--png" || arg == "--pbm") {
+    if (arg == "--png" || arg == "--pbm" || arg == "--red-pbm") {
       if (i + 1 >= argc) return usage(std::string(arg) + " needs a file name");
-      (arg == "--png" ? pngPath : pbmPath) = argv[++i];
+      (arg == "--png" ? pngPath : arg == "--pbm" ? pbmPath : redPbmPath) = argv[++i];
     } else if (!arg.empty() && arg[0] == '-') {
       return usage("unknown option " + std::string(arg));
     } else if (streamPath.empty()) {
@@ -67,11 +69,16 @@ int run(int argc, char** argv) {
   std::fputs(lindra::qlinspect::describe(stream).c_str(), stdout);
 
   const auto image = lindra::qlinspect::labelImage(stream);
+  auto red = lindra::qlinspect::redLabelImage(stream);
+  red.resize(image.size());  // single-colour streams print no red dot
   if (!pngPath.empty()) {
-    if (auto error = lindra::qlinspect::writePng(pngPath, image)) return fail(*error);
+    if (auto error = lindra::qlinspect::writePng(pngPath, image, red)) return fail(*error);
   }
   if (!pbmPath.empty()) {
     if (auto error = lindra::qlinspect::writePbm(pbmPath, image)) return fail(*error);
+  }
+  if (!redPbmPath.empty()) {
+    if (auto error = lindra::qlinspect::writePbm(redPbmPath, red)) return fail(*error);
   }
   return 0;
 }

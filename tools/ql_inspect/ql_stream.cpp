@@ -204,10 +204,15 @@ class Parser {
     if (head[1] == 0x02) {
       if (!awaitingSecondPlane_) return at(start, "a second-colour record without its first-colour record");
       awaitingSecondPlane_ = false;
-      if (std::any_of(line.begin(), line.end(), [](std::uint8_t b) { return b != 0; })) {
-        return at(start, "the second colour plane of line " + std::to_string(stream_.lines.size() - 1) +
-                             " is not empty");
+      const DotLine& black = stream_.lines.back();
+      for (std::size_t b = 0; b < kLineBytes; ++b) {
+        if (const auto both = static_cast<std::uint8_t>(black[b] & line[b])) {
+          const std::size_t dot = b * 8 + static_cast<std::size_t>(std::countl_zero(both));
+          return at(start, "dot " + std::to_string(dot) + " of line " +
+                               std::to_string(stream_.lines.size() - 1) + " is in both colour planes");
+        }
       }
+      stream_.redLines.push_back(line);
       return std::nullopt;
     }
     return at(start, name + ": unknown colour plane");
@@ -276,16 +281,21 @@ std::string describe(const QlStream& s) {
   line("compression", optionalHex(s.compression));
   line("raster lines", std::to_string(s.lines.size()));
   line("colour planes", s.twoColourRecords ? "2" : "1");
-  std::size_t dots = 0;
-  for (const DotLine& l : s.lines) {
-    for (std::uint8_t b : l) dots += static_cast<std::size_t>(std::popcount(b));
-  }
-  line("printed dots", std::to_string(dots));
+  auto dotsIn = [](const std::vector<DotLine>& lines) {
+    std::size_t dots = 0;
+    for (const DotLine& l : lines) {
+      for (std::uint8_t b : l) dots += static_cast<std::size_t>(std::popcount(b));
+    }
+    return std::to_string(dots);
+  };
+  line("printed dots", dotsIn(s.lines));
+  if (s.twoColourRecords) line("red dots", dotsIn(s.redLines));
   return out;
 }
 
-std::vector<DotLine> labelImage(const QlStream& stream) {
-  std::vector<DotLine> rows = stream.lines;
+namespace {
+
+std::vector<DotLine> asLabelReads(const QlStream& stream, std::vector<DotLine> rows) {
   if (stream.continuous()) {
     for (DotLine& row : rows) {
       std::reverse(row.begin(), row.end());
@@ -296,5 +306,11 @@ std::vector<DotLine> labelImage(const QlStream& stream) {
   }
   return rows;
 }
+
+}  // namespace
+
+std::vector<DotLine> labelImage(const QlStream& stream) { return asLabelReads(stream, stream.lines); }
+
+std::vector<DotLine> redLabelImage(const QlStream& stream) { return asLabelReads(stream, stream.redLines); }
 
 }  // namespace lindra::qlinspect

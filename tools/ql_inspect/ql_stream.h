@@ -36,7 +36,8 @@ struct QlStream {
   std::optional<std::uint16_t> marginDots;           // ESC i d
   std::optional<std::uint8_t> compression;           // M
   bool twoColourRecords = false;
-  std::vector<DotLine> lines;  // the black plane, in the order sent
+  std::vector<DotLine> lines;     // the black plane, in the order sent
+  std::vector<DotLine> redLines;  // the red plane of two-colour records, one per line; else none
 
   bool continuous() const { return printInformation && printInformation->mediaType == 0x0A; }
 };
@@ -51,5 +52,8 @@ std::string describe(const QlStream& stream);
 // on continuous tape are sent mirrored and are turned back; die-cut lines are
 // sent unmirrored and are kept.
 std::vector<DotLine> labelImage(const QlStream& stream);
+
+// The red plane's dots the same way; no rows for single-colour streams.
+std::vector<DotLine> redLabelImage(const QlStream& stream);
 
 }  // namespace lindra::qlinspect

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,14 +33,18 @@ print::LabelConfig config(const char* media) {
   return c;
 }
 
-// A 720 × 300 white image with one dark pixel at its top-left corner.
-Bytes streamWithTopLeftDot(const char* media) {
+// A 720 × 300 white image with one dark pixel at its top-left corner, and
+// optionally a red one at its top-right.
+Bytes streamWithTopLeftDot(const char* media, bool redTopRight = false) {
   print::PrintRequest request;
   request.config = config(media);
   request.width = 720;
   request.height = 300;
   request.imageData.assign(720 * 300 * 4, 255);
   request.imageData[0] = request.imageData[1] = request.imageData[2] = 0;
+  if (redTopRight) {
+    request.imageData[719 * 4 + 1] = request.imageData[719 * 4 + 2] = 38;
+  }
   return print::buildRasterJob(request, print::selectMediaGeometry(request.config));
 }
 
@@ -74,7 +79,8 @@ TEST(QlInspect, DescribesTheDefaultStream) {
             "compression: 00\n"
             "raster lines: 300\n"
             "colour planes: 2\n"
-            "printed dots: 1\n");
+            "printed dots: 1\n"
+            "red dots: 0\n");
 }
 
 TEST(QlInspect, ImageReadsLikeTheLabel) {
@@ -118,7 +124,8 @@ TEST(QlInspect, RefusesMalformedStreams) {
        "bytes follow the print command"},
       {"line count one more", changed(good, 417, 0x2D), "declares 301 lines, but 300 were sent"},
       {"line count in the high byte", changed(good, 420, 0x01), "declares 16777516 lines, but 300 were sent"},
-      {"red dot", changed(good, 442 + 96 + 5, 0x01), "the second colour plane of line 0 is not empty"},
+      {"dot in both planes", changed(good, 442 + 96 + 88, 0x10),
+       "dot 707 of line 0 is in both colour planes"},
       {"unknown command", changed(good, 440, 0x4E), "unknown command byte 4E"},
       {"unknown ESC i command", changed(good, 429, 0x42), "unknown command 1B 69 42"},
       {"compressed", changed(good, 441, 0x02), "compression mode 02 is not supported"},
@@ -173,6 +180,37 @@ TEST(QlInspect, WritesPbmAndPngImages) {
 
   EXPECT_THAT(writePbm(dir / "missing" / "label.pbm", image).value_or(""),
               ::testing::StartsWith("Could not write "));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(QlInspect, ShowsTheRedPlaneInRed) {
+  const QlStream stream = parsed(streamWithTopLeftDot("CONTINUOUS_62_BLACK_RED", true));
+  EXPECT_THAT(describe(stream), ::testing::EndsWith("printed dots: 1\nred dots: 1\n"));
+  const auto black = labelImage(stream);
+  const auto red = redLabelImage(stream);
+  ASSERT_EQ(red.size(), 300u);
+  EXPECT_TRUE(dotAt(black[0], 12) && !dotAt(black[0], 707));
+  EXPECT_TRUE(dotAt(red[0], 707) && !dotAt(red[0], 12));
+  EXPECT_TRUE(redLabelImage(parsed(streamWithTopLeftDot("CONTINUOUS_50", true))).empty());
+
+  const auto dir = std::filesystem::temp_directory_path() / ("ql_inspect_red_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(writePng(dir / "label.png", black, red), std::nullopt);
+  const Bytes png = readFile(dir / "label.png");
+  // IHDR: 720 × 300, 2-bit palette; PLTE: white, black, red.
+  ASSERT_GT(png.size(), 33u + 21u);
+  EXPECT_EQ(Bytes(png.begin() + 24, png.begin() + 29), (Bytes{2, 3, 0, 0, 0}));
+  EXPECT_EQ(Bytes(png.begin() + 33, png.begin() + 50),
+            (Bytes{0, 0, 0, 9, 'P', 'L', 'T', 'E', 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xDA, 0x20, 0x20}));
+  const std::size_t idat = 33 + 12 + 9;
+  const std::uint32_t idatLength = png[idat] << 24 | png[idat + 1] << 16 | png[idat + 2] << 8 | png[idat + 3];
+  Bytes rows(300 * 181);
+  uLongf rowsSize = rows.size();
+  ASSERT_EQ(uncompress(rows.data(), &rowsSize, png.data() + idat + 8, idatLength), Z_OK);
+  ASSERT_EQ(rowsSize, rows.size());
+  EXPECT_EQ(rows[1 + 12 / 4], 0x40);   // x = 12 black (index 1, the first of its four)
+  EXPECT_EQ(rows[1 + 707 / 4], 0x02);  // x = 707 red (index 2, the last of its four)
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](std::uint8_t b) { return b != 0; }), 2);
   std::filesystem::remove_all(dir);
 }
 

@@ -1,5 +1,6 @@
 // Workspace page actions through WebDriver script execution, shared by the end-to-end tests and
 // the benchmarks that drive the real program.
+import model from "../../../ui/src/printer/printer-model.json";
 import { waitUntil } from "./wait";
 import { type WebDriverSession } from "./webdriver";
 
@@ -101,17 +102,47 @@ export function workspacePage(session: WebDriverSession) {
       await fill("Raw TCP port", String(port));
       if (snmpPort !== undefined) await fill("SNMP port", String(snmpPort));
     },
-    /** The preview's pixels as one character per dot: "1" where the printer makes a dot. */
+    /** Picks "Black" or "Red" in the colour control under a caption. */
+    pickColour: (caption: string, option: "Black" | "Red") =>
+      run<void>(
+        `const group = [...document.querySelectorAll(".colour-choice")]
+           .find((g) => g.querySelector("span")?.textContent === arguments[0]);
+         const choice = [...group.querySelectorAll("label")].find((l) => l.textContent === arguments[1]);
+         choice.querySelector("input").click();`,
+        caption,
+        option,
+      ),
+    /** The note under the colour control captioned `caption`, or null. */
+    colourNote: (caption: string) =>
+      run<string | null>(
+        `const group = [...document.querySelectorAll(".colour-choice")]
+           .find((g) => g.querySelector("span")?.textContent === arguments[0]);
+         return group?.querySelector(".colour-note")?.textContent ?? null;`,
+        caption,
+      ),
+    /**
+     * The preview's pixels as one character per dot, by the printer model's rules for the
+     * black/red roll: "1" where the printer makes a black dot, "2" a red one, "0" none. (On other
+     * rolls the preview draws no red, so this is what they print too.)
+     */
     previewDots: () =>
       run<{ width: number; height: number; dots: string }>(
-        `const canvas = document.querySelector("canvas.label-canvas");
+        `const [dark, red] = arguments;
+         const canvas = document.querySelector("canvas.label-canvas");
          const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
          let dots = "";
          for (let i = 0; i < data.length; i += 4) {
-           const dark = data[i + 3] >= 8 && 299 * data[i] + 587 * data[i + 1] + 114 * data[i + 2] <= 179999;
-           dots += dark ? "1" : "0";
+           const [r, g, b, a] = [data[i], data[i + 1], data[i + 2], data[i + 3]];
+           const lead = r - Math.min(g, b);
+           if (a >= red.minAlpha && r >= red.minRed && lead >= red.minRedLead &&
+               red.hueSpread * Math.abs(g - b) <= lead) dots += "2";
+           else if (a >= dark.minAlpha &&
+               dark.redWeight * r + dark.greenWeight * g + dark.blueWeight * b <= dark.maxWeightedSum) dots += "1";
+           else dots += "0";
          }
          return { width: canvas.width, height: canvas.height, dots };`,
+        model.darkDot,
+        model.redDot,
       ),
   };
 }

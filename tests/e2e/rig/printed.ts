@@ -1,16 +1,12 @@
-// What a recorded print shows: the printed dots from the stream inspector, the dots that a
-// 720-dot-wide preview should give on 62 mm continuous tape, and what ZBar reads in dots.
+// What a recorded print shows: the printed dots (black and red) from the stream inspector, the dots
+// that a 720-dot-wide preview should give on 62 mm continuous tape, and what ZBar reads in dots.
 import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-/** Decodes a recorded stream with ql-inspect into rows of "0"/"1", one character per dot. */
-export function printedDots(inspect: string, stream: Buffer, dir: string, name: string) {
-  const bin = join(dir, `${name}.bin`);
-  writeFileSync(bin, stream);
-  const pbm = join(dir, `${name}.pbm`);
-  execFileSync(inspect, [bin, "--pbm", pbm]);
-  const bytes = readFileSync(pbm);
+/** The set dots of a P4 image, one "0"/"1" string per row. */
+function pbmRows(path: string): string[] {
+  const bytes = readFileSync(path);
   const header = bytes.toString("latin1").match(/^P4\s+(\d+)\s+(\d+)\s/);
   if (!header) throw new Error("not a P4 image");
   const [width, height] = [Number(header[1]), Number(header[2])];
@@ -25,6 +21,22 @@ export function printedDots(inspect: string, stream: Buffer, dir: string, name: 
     rows.push(row);
   }
   return rows;
+}
+
+/**
+ * Decodes a recorded stream with ql-inspect into rows of one character per dot: "1" a black dot,
+ * "2" a red one (the second plane of two-colour tape), "0" none.
+ */
+export function printedDots(inspect: string, stream: Buffer, dir: string, name: string) {
+  const bin = join(dir, `${name}.bin`);
+  writeFileSync(bin, stream);
+  const pbm = join(dir, `${name}.pbm`);
+  const redPbm = join(dir, `${name}-red.pbm`);
+  execFileSync(inspect, [bin, "--pbm", pbm, "--red-pbm", redPbm]);
+  const red = pbmRows(redPbm);
+  return pbmRows(pbm).map((row, y) =>
+    row.replace(/0/g, (dot, x: number) => (red[y][x] === "1" ? "2" : dot)),
+  );
 }
 
 /**
@@ -74,9 +86,10 @@ export function expectedPrintedRows(
       const source = h < 2 || L < 2 ? 0 : Math.min(Math.floor((k * (h - 1)) / (L - 1)), h - 1);
       for (let j = 0; j < W; j += 1) {
         const column = w < 2 || W < 2 ? 0 : Math.floor((j * (w - 1)) / (W - 1));
-        if (preview.dots[source * w + column] !== "1") continue;
+        const dot = preview.dots[source * w + column];
+        if (dot === "0") continue;
         const sent = band.continuous ? band.leftOffsetDots + (W - 1 - j) : band.leftOffsetDots + j;
-        row[band.continuous ? 719 - sent : sent] = "1";
+        row[band.continuous ? 719 - sent : sent] = dot;
       }
     }
     rows.push(row.join(""));
@@ -84,7 +97,10 @@ export function expectedPrintedRows(
   return rows;
 }
 
-/** What zbarimg reads in rows of "0"/"1" dots, given a white margin as the quiet zone. */
+/**
+ * What zbarimg reads in rows of dots, given a white margin as the quiet zone: black dots are dark,
+ * red ones blank tape, as a scanner's red light sees them.
+ */
 export function scanDots(rows: string[], dir: string, name: string): string {
   const margin = 60;
   const width = rows[0].length + 2 * margin;

@@ -77,3 +77,8 @@ export function printedMediaRow(id: unknown): MediaRow {
 export function printsContinuous(id: unknown): boolean {
   return printedMediaRow(id).continuous;
 }
+
+/** Whether the label prints red dots: on a two-colour roll (an unknown id prints as the unknown-id row). */
+export function printsRed(id: unknown): boolean {
+  return printedMediaRow(id).twoColour;
+}

@@ -66,11 +66,11 @@ export class CanvasText implements TextMeasurer {
     };
   }
 
-  /** Fills `text` in black, left-aligned, with its alphabetic baseline at `baseline`. */
-  fill(text: string, x: number, baseline: number, font: string): void {
+  /** Fills `text` in `colour` (black unless given), left-aligned, with its baseline at `baseline`. */
+  fill(text: string, x: number, baseline: number, font: string, colour = "#000000"): void {
     this.useFont(font);
     const ctx = this.ctx;
-    ctx.fillStyle = "#000000";
+    ctx.fillStyle = colour;
     ctx.textAlign = "left";
     ctx.textBaseline = "alphabetic";
     ctx.fillText(text, x, baseline);

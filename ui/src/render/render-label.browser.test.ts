@@ -323,3 +323,62 @@ describe("renderLabel", () => {
       expect(differingBytes(rows(bottomLine(text)), expected)).toBe(0);
   });
 });
+
+describe("colours", () => {
+  const RED = [0xdc, 0x26, 0x26];
+  const allRed = (s: LabelSettings) => {
+    for (const block of [s.topText, s.bottomText, s.dividerLine]) block.colour = "red";
+    s.frameColour = "red";
+  };
+  /** Pixels by colour: red (the printer's red), black, or anything else. */
+  function count(p: Pixels, x0 = 0, y0 = 0, x1 = p.width, y1 = p.height) {
+    const seen = { red: 0, black: 0 };
+    for (let y = y0; y < y1; y++) {
+      for (let x = x0; x < x1; x++) {
+        const i = (y * p.width + x) * 4;
+        const rgb = [p.data[i], p.data[i + 1], p.data[i + 2]];
+        if (rgb.every((v, c) => v === RED[c])) seen.red += 1;
+        else if (rgb.every((v) => v === 0)) seen.black += 1;
+      }
+    }
+    return seen;
+  }
+
+  it("draws the texts, the divider and the frame in the printer's red on the black/red roll", () => {
+    const p = render(settings(allRed));
+    // The divider, the bottom line and the headline, and the frame's top edge.
+    expect(count(p, 21, 212, 698, 215)).toEqual({ red: 677 * 3, black: 0 });
+    expect(count(p, 18, 228, 520, 290).red).toBeGreaterThan(400);
+    expect(count(p, 18, 18, 520, 200)).toMatchObject({ black: 0 });
+    expect(count(p, 18, 18, 520, 200).red).toBeGreaterThan(1000);
+    expect(count(p, 40, 1, 500, 3)).toEqual({ red: 460 * 2, black: 0 });
+    // The QR code stays black, a setting that asks for red or not (clear of the frame's corner).
+    const qr = count(render(settings((s) => (allRed(s), (s.qrColour = "red")))), 540, 8, 700, 190);
+    expect(qr.red).toBe(0);
+    expect(qr.black).toBeGreaterThan(10000);
+  });
+
+  it.each([
+    ["headline", (s: LabelSettings) => (s.bottomText.colour = "red"), 18, 18, 520, 80],
+    ["top text", (s: LabelSettings) => (s.topText.colour = "red"), 18, 100, 520, 200],
+  ])("gives the %s its own colour", (_name, change, x0, y0, x1, y1) => {
+    const p = render(settings(change));
+    expect(count(p, x0, y0, x1, y1)).toMatchObject({ black: 0 });
+    expect(count(p, x0, y0, x1, y1).red).toBeGreaterThan(100);
+  });
+
+  it.each(["CONTINUOUS_50", "DIE_CUT_52_29", "DIE_CUT_54_29"])(
+    "draws red elements black on %s, pixel for pixel as black ones",
+    (media) => {
+      const red = render(settings((s) => (allRed(s), (s.media = media))));
+      const black = render(settings((s) => (s.media = media)));
+      expect(count(red).red).toBe(0);
+      expect(differingBytes(red.data, black.data)).toBe(0);
+    },
+  );
+
+  it.each(["Red", "blue", "", "1"])("reads a colour of %j as black", (colour) => {
+    const odd = render(settings((s) => (s.frameColour = s.dividerLine.colour = colour)));
+    expect(differingBytes(odd.data, render(settings()).data)).toBe(0);
+  });
+});

@@ -1,6 +1,7 @@
 // Draws a prepared label into a raster of printer dots, one pixel per dot.
 import type { LabelSettings } from "../settings";
 import { CanvasText, type RasterContext } from "./measure";
+import { drawingColour } from "./ink";
 import { drawQrSymbol } from "./qr-symbol";
 import { drawDivider, drawFrame } from "./shapes";
 import { drawSingleLine, drawTopBlock } from "./text-draw";
@@ -46,8 +47,8 @@ export function renderLabel(raster: Raster | null | undefined, label: LabelSetti
   if (!fits) return drawn;
   const text = new CanvasText(ctx);
   drawn.textCut = drawTopBlock(ctx, label, text);
-  drawDivider(ctx, label.dividerLine);
-  drawSingleLine(ctx, label.bottomText, label, text);
+  drawDivider(ctx, label.dividerLine, drawingColour(label, "dividerLine"));
+  drawSingleLine(ctx, label.bottomText, label, text, drawingColour(label, "bottomText"));
   drawQrSymbol(ctx, label);
   drawFrame(ctx, label);
   return drawn;

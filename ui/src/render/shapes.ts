@@ -1,13 +1,14 @@
 // The divider bar and the rounded frame.
 import type { DividerLine, LabelSettings } from "../settings";
+import { BLACK_INK, drawingColour } from "./ink";
 import type { RasterContext } from "./measure";
 import { dotsOf, mmToDots, roundHalfUp } from "./units";
 
-export function drawDivider(ctx: RasterContext, divider: DividerLine): void {
+export function drawDivider(ctx: RasterContext, divider: DividerLine, colour = BLACK_INK): void {
   const width = dotsOf(divider.width);
   const thickness = dotsOf(divider.thickness);
   if (!divider.enabled || width <= 0 || thickness <= 0) return;
-  ctx.fillStyle = "#000000";
+  ctx.fillStyle = colour;
   ctx.fillRect(dotsOf(divider.x), dotsOf(divider.y), width, thickness);
 }
 
@@ -54,7 +55,7 @@ export function drawFrame(ctx: RasterContext, label: LabelSettings): void {
   ctx.quadraticCurveTo(x0, y1, x0, y1 - r);
   ctx.lineTo(x0, y0 + r);
   ctx.quadraticCurveTo(x0, y0, x0 + r, y0);
-  ctx.strokeStyle = "#000000";
+  ctx.strokeStyle = drawingColour(label, "frame");
   ctx.lineWidth = frame.lineWidth;
   ctx.lineJoin = "round";
   ctx.lineCap = "butt";

@@ -17,6 +17,8 @@ export interface TextSpec {
   fontSizePt: number;
   x: number;
   y: number;
+  /** "red" prints the block red on the black/red roll; missing or anything else is black. */
+  colour?: string;
 }
 
 /** The filled divider bar. */
@@ -26,6 +28,8 @@ export interface DividerLine {
   y: number;
   width: number;
   thickness: number;
+  /** "red" prints the bar red on the black/red roll; missing or anything else is black. */
+  colour?: string;
 }
 
 /**

@@ -1,4 +1,13 @@
-import { numberOr, type DividerLine, type LabelSettings } from "../settings";
+import { printsRed } from "../printer/media";
+import {
+  elementInk,
+  numberOr,
+  type ColouredElement,
+  type DividerLine,
+  type Ink,
+  type LabelSettings,
+} from "../settings";
+import { ColourChoice } from "./colour-choice";
 import { NumberField, Toggle } from "./fields";
 import { sizeRule, type NumberRule } from "./number-rules";
 import { withDividerField } from "./state";
@@ -15,11 +24,15 @@ const FIELDS: readonly {
 ];
 
 interface DividerCardProps {
-  divider: DividerLine;
+  settings: LabelSettings;
   update: (fields: Partial<LabelSettings>) => void;
+  setInk: (element: ColouredElement, ink: Ink) => void;
 }
 
-export function DividerCard({ divider, update }: DividerCardProps) {
+/** The divider's fields, and the colours of the divider and of the frame. */
+export function DividerCard({ settings, update, setInk }: DividerCardProps) {
+  const divider: DividerLine = settings.dividerLine;
+  const rollPrintsRed = printsRed(settings.media);
   return (
     <div class="divider-card">
       <Toggle
@@ -43,6 +56,18 @@ export function DividerCard({ divider, update }: DividerCardProps) {
             onNumber={(value) => update({ dividerLine: withDividerField(divider, field, value) })}
           />
         ))}
+        <ColourChoice
+          label="Line colour"
+          ink={elementInk(settings, "dividerLine")}
+          rollPrintsRed={rollPrintsRed}
+          onInk={(ink) => setInk("dividerLine", ink)}
+        />
+        <ColourChoice
+          label="Frame colour"
+          ink={elementInk(settings, "frame")}
+          rollPrintsRed={rollPrintsRed}
+          onInk={(ink) => setInk("frame", ink)}
+        />
       </div>
     </div>
   );

@@ -1,5 +1,13 @@
 import type { ComponentChildren } from "preact";
-import type { LabelSettings, TextSpec } from "../settings";
+import { printsRed } from "../printer/media";
+import {
+  elementInk,
+  type ColouredElement,
+  type Ink,
+  type LabelSettings,
+  type TextSpec,
+} from "../settings";
+import { ColourChoice } from "./colour-choice";
 import { NumberField, SelectField, TextField } from "./fields";
 import { sizeRule } from "./number-rules";
 import { SectionTitle } from "./section-title";
@@ -21,12 +29,14 @@ interface TextPanelProps {
   updateNested: (key: NestedKey, fields: Partial<TextSpec>) => void;
   /** Shown above the fields: why they do not show in the preview while a batch is loaded. */
   notice?: ComponentChildren;
+  setInk: (element: ColouredElement, ink: Ink) => void;
   children?: ComponentChildren;
 }
 
 /** The panel of one text block with its prefix; the Bottom Text panel adds the divider card. */
 export function TextPanel(props: TextPanelProps) {
-  const { title, block, prefixKey, settings, update, updateNested, notice, children } = props;
+  const { title, block, prefixKey, settings, update, updateNested, setInk, notice, children } =
+    props;
   const spec = settings[block];
   const set = (fields: Partial<TextSpec>) => updateNested(block, fields);
   return (
@@ -73,6 +83,12 @@ export function TextPanel(props: TextPanelProps) {
           fallback={0}
           min={0}
           onNumber={(y) => set({ y })}
+        />
+        <ColourChoice
+          label="Colour"
+          ink={elementInk(settings, block)}
+          rollPrintsRed={printsRed(settings.media)}
+          onInk={(ink) => setInk(block, ink)}
         />
       </div>
       {children}

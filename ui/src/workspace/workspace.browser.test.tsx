@@ -97,12 +97,12 @@ describe("page at start with the defaults", () => {
       [
         "Top Text",
         "Control content, typography, and dot position.",
-        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots"],
+        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots", "Colour"],
       ],
       [
         "Bottom Text",
         "Control content, typography, and dot position.",
-        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots"],
+        ["Prefix", "Text", "Font", "Style", "Size pt", "X dots", "Y dots", "Colour"],
       ],
       [
         "QR Code",
@@ -132,7 +132,7 @@ describe("page at start with the defaults", () => {
     const compact = [
       // A caption with a unit beside it sits in a caption row: its first span is the caption.
       ...document.querySelectorAll(
-        ".divider-card .form-grid.compact .field > .field-caption > span",
+        ".divider-card .form-grid.compact .field > .field-caption > span, .divider-card .form-grid.compact .colour-choice > span",
       ),
     ];
     expect(compact.map((s) => s.textContent)).toEqual([
@@ -140,6 +140,8 @@ describe("page at start with the defaults", () => {
       "Line Y",
       "Line width",
       "Thickness",
+      "Line colour",
+      "Frame colour",
     ]);
     expect(control("Print divider line").checked).toBe(true);
     await showSection("Top Text");

@@ -6,6 +6,9 @@ import {
   batchResumeLabel,
   defaultSettings,
   withBatchResume,
+  withElementInk,
+  type ColouredElement,
+  type Ink,
   type LabelSettings,
   type TextSpec,
 } from "../settings";
@@ -200,6 +203,14 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
     [markEdited],
   );
 
+  const setInk = useCallback(
+    (element: ColouredElement, ink: Ink) => {
+      setSettings((current) => withElementInk(current, element, ink));
+      markEdited();
+    },
+    [markEdited],
+  );
+
   const context: ActionContext = {
     host,
     status: statusReader,
@@ -316,9 +327,10 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
                       />
                     )
                   }
+                  setInk={setInk}
                 >
                   {section === "Bottom Text" && (
-                    <DividerCard divider={settings.dividerLine} update={update} />
+                    <DividerCard settings={settings} update={update} setInk={setInk} />
                   )}
                 </TextPanel>
               )}

@@ -2,7 +2,8 @@
 // enough to print, and the drawn pixels decoding back to the text the code should carry.
 import { canvasHeightDots, canvasWidthDots } from "../../render";
 import { printedSize } from "../../printer/print-band";
-import { printsDot, sourceColumn, sourceRow } from "../../printer/printed-dots";
+import { printsRed } from "../../printer/media";
+import { BLACK_DOT, NO_DOT, printedDot, sourceColumn, sourceRow } from "../../printer/printed-dots";
 import { encodeQrCode, type QrSymbol } from "../../render/qr";
 import { QR_CLEAR_MODULES } from "../../render/qr-cache";
 import { locateFinder } from "./finder-patterns";
@@ -34,8 +35,9 @@ export type PixelSource = Pick<CanvasRenderingContext2D, "getImageData"> & {
 /**
  * The printed dots around the code: the square widened by a quiet zone of four modules, in the
  * printed label's dots on its roll (rows and columns picked from the drawing as the printer picks
- * them), black or white as printed. Dots beyond the label are white, like the blank tape around
- * it, so only the label's own marks can spoil the decoding.
+ * them), as printed: a black dot has its first channel at 0, a red dot (black/red tape) its second
+ * channel, a blank dot neither. Dots beyond the label are white, like the blank tape around it, so
+ * only the label's own marks can spoil the decoding.
  */
 function printedCrop(source: PixelSource, label: LabelSettings, box: Box): PrintedCrop {
   const printed = printedSize(label);
@@ -56,7 +58,7 @@ function printedCrop(source: PixelSource, label: LabelSettings, box: Box): Print
   const j1 = Math.min(W, right);
   const k0 = Math.max(0, top);
   const k1 = Math.min(L, bottom);
-  const crop = { data, width: cropWidth, height: cropHeight, left, top };
+  const crop = { data, width: cropWidth, height: cropHeight, left, top, red: false };
   if (j1 <= j0 || k1 <= k0) return crop;
   // One read of the drawn rectangle that the printed dots come from.
   const x0 = column(j0);
@@ -64,12 +66,19 @@ function printedCrop(source: PixelSource, label: LabelSettings, box: Box): Print
   const y0 = row(k0);
   const y1 = row(k1 - 1) + 1;
   const drawn = source.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+  const twoColour = printsRed(label.media);
   for (let k = k0; k < k1; k += 1) {
     const from = (row(k) - y0) * (x1 - x0);
     for (let j = j0; j < j1; j += 1) {
-      if (!printsDot(drawn, (from + column(j) - x0) * 4)) continue;
+      const dot = printedDot(drawn, (from + column(j) - x0) * 4, twoColour);
+      if (dot === NO_DOT) continue;
       const to = ((k - top) * cropWidth + (j - left)) * 4;
-      data[to] = data[to + 1] = data[to + 2] = 0;
+      if (dot === BLACK_DOT) {
+        data[to] = data[to + 1] = data[to + 2] = 0;
+      } else {
+        data[to + 1] = 0;
+        crop.red = true;
+      }
     }
   }
   return crop;
@@ -82,6 +91,8 @@ interface PrintedCrop {
   /** Where the crop starts in the printed label's dots. */
   left: number;
   top: number;
+  /** Some of its dots print red. */
+  red: boolean;
 }
 
 interface Box {
@@ -138,11 +149,12 @@ function samePixels(a: Uint8ClampedArray, b: Uint8ClampedArray): boolean {
  * not where they were drawn), each module is read at its middle on that grid, and the misread
  * modules must leave every error-correction block within what it corrects.
  */
-function decodes(
+function decodesAs(
   symbol: QrSymbol,
   crop: PrintedCrop,
   label: LabelSettings,
   placement: { x: number; y: number; size: number },
+  redIsDark: boolean,
 ): boolean {
   const printed = printedSize(label);
   const w = canvasWidthDots(label);
@@ -157,7 +169,8 @@ function decodes(
       k >= 0 &&
       j < crop.width &&
       k < crop.height &&
-      crop.data[(k * crop.width + j) * 4] === 0,
+      (crop.data[(k * crop.width + j) * 4] === 0 ||
+        (redIsDark && crop.data[(k * crop.width + j) * 4 + 1] === 0)),
   };
   const finder = (row: number, column: number) => {
     const left = (placement.x + column * module) * toColumn - crop.left;
@@ -185,6 +198,20 @@ function decodes(
     return dots.dark(Math.floor(x), Math.floor(y));
   };
   return moduleReport(symbol, darkAt).recoverable;
+}
+
+/**
+ * Whether the printed code decodes. Red dots across it read two ways: a scanner's red light sees
+ * them as blank tape, a camera as dark marks; the code must decode both ways.
+ */
+function decodes(
+  symbol: QrSymbol,
+  crop: PrintedCrop,
+  label: LabelSettings,
+  placement: { x: number; y: number; size: number },
+): boolean {
+  if (!decodesAs(symbol, crop, label, placement, false)) return false;
+  return !crop.red || decodesAs(symbol, crop, label, placement, true);
 }
 
 /**

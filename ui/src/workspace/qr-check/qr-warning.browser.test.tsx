@@ -156,6 +156,17 @@ describe("the check on drawn pixels", () => {
       (s) => Object.assign(s.dividerLine, { y: 20, thickness: 160 }),
       { kind: "unreadable" },
     ],
+    // Red reads as blank to a scanner's red light and dark to a camera: it must decode both ways.
+    [
+      "a red line drawn through it",
+      (s) => Object.assign(s.dividerLine, { y: 20, thickness: 160, colour: "red" }),
+      { kind: "unreadable" },
+    ],
+    [
+      "a red frame across its top",
+      (s) => Object.assign(s, { qrX: 523, frameColour: "red" }),
+      { kind: "readable" },
+    ],
   ])("%s", (_name, change, verdict) => {
     const { context, label } = drawn(change);
     expect(checkQrReadability(context, label)).toEqual(verdict);
