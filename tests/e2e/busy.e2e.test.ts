@@ -86,12 +86,14 @@ describe.runIf(standinAvailable() && hasDesktopTools)(
       {
         button: "Test Connection",
         busy: (port: number) => `Testing 127.0.0.1:${port}...`,
-        outcome: /^Connection failed: Could not connect to 127\.0\.0\.1:\d+: connection timed out$/,
+        outcome:
+          /^Connection failed: Could not connect to 127\.0\.0\.1:\d+: .* System: connection timed out$/,
       },
       {
         button: "Print Displayed",
         busy: (port: number) => `Sending to 127.0.0.1:${port}...`,
-        outcome: /^Print failed: Could not connect to 127\.0\.0\.1:\d+: connection timed out$/,
+        outcome:
+          /^Print failed: Could not connect to 127\.0\.0\.1:\d+: .* System: connection timed out$/,
       },
     ])("$button to a printer that never accepts", async ({ button, busy, outcome }) => {
       const printer = await startStandin("never-accept");

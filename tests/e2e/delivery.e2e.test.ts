@@ -137,7 +137,7 @@ describe.runIf(standinAvailable() && hasDesktopTools)("printers that do not take
       await statusIs(
         page,
         new RegExp(
-          `^Batch print failed at label 21 of 50 \\(20 sent\\): Could not connect to 127\\.0\\.0\\.1:${refusing.port}: Connection refused`,
+          `^Batch print failed at label 21 of 50 \\(20 sent\\): Could not connect to 127\\.0\\.0\\.1:${refusing.port}: nothing answers .* System: Connection refused`,
         ),
         30000,
       );

@@ -97,7 +97,8 @@ describe.runIf(standinAvailable() && hasDesktopTools)("the printer's status", ()
       await page.click("Print All Loaded");
       await statusIs(
         page,
-        "Batch print failed at label 4 of 5 (3 sent): the printer reports end of media",
+        "Batch print failed at label 4 of 5 (3 sent): the printer reports end of media. " +
+          "Resume from label 4 is in the Batch section.",
         30000,
       );
       expect(printer.jobs().map((job) => job.printed)).toEqual([true, true, true, false]);

@@ -223,6 +223,7 @@ describe.runIf(canPrint)("printing to the loopback stand-in", () => {
     await withStandin("refuse-after=1", async (printer) => {
       await page.click("Batch");
       await page.fill("Top text rows", "a\nb\nc");
+      await page.fill("Bottom text rows", "1\n2\n3");
       await page.click("Print All Loaded");
       const status = await statusIs(page, /^Batch print failed at label 2 of 3 \(1 sent\): /);
       expect(status).toContain(`127.0.0.1:${printer.port}`);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gtk/close_keys.h"
 #include "platform/platform.h"
 
 namespace lindra::platform {
@@ -81,6 +82,13 @@ void KeyOrder::pass(GdkEvent* event) {
 
 void KeyOrder::onGdkEvent(GdkEvent* event, gpointer data) {
   auto* self = static_cast<KeyOrder*>(data);
+  if (self->isForWindow(event) && isCloseShortcut(event)) {
+    // Ctrl+Q, Ctrl+W: the window's own close, in its place behind the keys typed before it.
+    GdkEvent* request = closeRequestFor(gtk_widget_get_window(self->window_));
+    onGdkEvent(request, data);
+    gdk_event_free(request);
+    return;
+  }
   if (!self->isForWindow(event) || !isInput(event)) {
     gtk_main_do_event(event);
   } else if (!self->held_.empty()) {

@@ -115,6 +115,13 @@ function readIfPresent(path: string): string {
   return existsSync(path) ? readFileSync(path, "utf8") : "";
 }
 
+export interface StartOptions {
+  /** Added to lindra's environment, such as GDK_SCALE. */
+  env?: Record<string, string>;
+  /** The X screen, as Xvfb's WIDTHxHEIGHTxDEPTH. */
+  screen?: string;
+}
+
 /**
  * Starts lindra. With `reuse`, the run uses those directories (a restart that must find the
  * settings of an earlier run) and leaves them in place when it stops; the caller removes them.
@@ -123,6 +130,7 @@ function readIfPresent(path: string): string {
 export async function startLindra(
   reuse?: RunDirectories,
   extraArgs: string[] = [],
+  options: StartOptions = {},
 ): Promise<RunningLindra> {
   const binary = lindraBinary();
   if (!existsSync(binary)) {
@@ -141,12 +149,12 @@ export async function startLindra(
       rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
   try {
-    xserver = await startXvfb();
+    xserver = await startXvfb(options.screen);
     const port = await freeLoopbackPort();
     driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
       cwd: dirs.work,
       stdio: ["ignore", "ignore", "ignore"],
-      env: lindraEnvironment(dirs, xserver.display),
+      env: { ...lindraEnvironment(dirs, xserver.display), ...options.env },
     });
     const driverUrl = `http://127.0.0.1:${port}`;
     await waitForDriver(driverUrl, 15000);

@@ -9,15 +9,12 @@ export interface XServer {
   stop(): Promise<void>;
 }
 
-export async function startXvfb(): Promise<XServer> {
+/** `screen` is Xvfb's WIDTHxHEIGHTxDEPTH; a window at twice the scale needs a larger one. */
+export async function startXvfb(screen = "1600x1000x24"): Promise<XServer> {
   // -displayfd: Xvfb chooses a free display and writes its number to fd 3.
-  const child = spawn(
-    "Xvfb",
-    ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-    {
-      stdio: ["ignore", "ignore", "pipe", "pipe"],
-    },
-  );
+  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
   const failed = new Promise<never>((_, reject) => {
     child.once("error", (error) => reject(new Error(`could not start Xvfb: ${error.message}`)));
     child.once("exit", (code) => reject(new Error(`Xvfb exited early with status ${code}`)));

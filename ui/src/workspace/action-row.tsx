@@ -1,3 +1,5 @@
+import { SHORTCUT_HINTS } from "./shortcuts";
+
 interface ActionRowProps {
   busy: boolean;
   batchEmpty: boolean;
@@ -26,10 +28,24 @@ export function ActionRow({
       <button type="button" disabled={busy} onClick={onTest}>
         Test Connection
       </button>
-      <button type="button" class="primary" disabled={busy} onClick={onPrintDisplayed}>
+      <button
+        type="button"
+        class="primary"
+        disabled={busy}
+        onClick={onPrintDisplayed}
+        title={SHORTCUT_HINTS.printDisplayed.title}
+        aria-keyshortcuts={SHORTCUT_HINTS.printDisplayed.keys}
+      >
         Print Displayed
       </button>
-      <button type="button" class="primary" disabled={busy || batchEmpty} onClick={onPrintAll}>
+      <button
+        type="button"
+        class="primary"
+        disabled={busy || batchEmpty}
+        onClick={onPrintAll}
+        title={SHORTCUT_HINTS.printAll.title}
+        aria-keyshortcuts={SHORTCUT_HINTS.printAll.keys}
+      >
         Print All Loaded
       </button>
       {onUseLoadedRoll && (
@@ -38,7 +54,13 @@ export function ActionRow({
         </button>
       )}
       {batchCancellable !== undefined && (
-        <button type="button" disabled={!batchCancellable} onClick={onCancelBatch}>
+        <button
+          type="button"
+          disabled={!batchCancellable}
+          onClick={onCancelBatch}
+          title={SHORTCUT_HINTS.cancelBatch.title}
+          aria-keyshortcuts={SHORTCUT_HINTS.cancelBatch.keys}
+        >
           Cancel Batch
         </button>
       )}

@@ -124,10 +124,14 @@ describe("Print All Loaded", () => {
     await mountWorkspace(bridge);
     await showSection("Batch");
     await setValue(control<HTMLTextAreaElement>("Top text rows"), "a\nb\nc");
+    await setValue(control<HTMLTextAreaElement>("Bottom text rows"), "1\n2\n3");
     await click("Print All Loaded");
     await vi.waitFor(() =>
       expect(statusText()).toBe(
-        "Batch print failed at label 2 of 3 (1 sent): Could not connect to 127.0.0.1:9100: Connection refused",
+        "Batch print failed at label 2 of 3 (1 sent): Could not connect to 127.0.0.1:9100: " +
+          "nothing answers at 127.0.0.1:9100. Is the printer on, and is 9100 its raw port " +
+          "(9100 on a QL-820)? System: Connection refused. " +
+          "Resume from label 2 is in the Batch section.",
       ),
     );
     await settle();
@@ -142,7 +146,7 @@ describe("Print All Loaded", () => {
     const rows: [string, string][] = [
       ["a", "1"],
       ["b", "2"],
-      ["c", ""],
+      ["c", "3"],
     ];
     const tops = bridge.callsOf("print_label").map((c) => topShown(requestOf(c.args), rows));
     expect(tops).toEqual(["a", "b", "b", "c"]);
@@ -155,6 +159,7 @@ describe("Print All Loaded", () => {
     await mountWorkspace(bridge);
     await showSection("Batch");
     await setValue(control<HTMLTextAreaElement>("Top text rows"), "a\nb\nc");
+    await setValue(control<HTMLTextAreaElement>("Bottom text rows"), "1\n2\n3");
     expect(() => button("Cancel Batch")).toThrow(); // only while a batch prints
     await click("Print All Loaded");
     await click("Cancel Batch");
@@ -348,7 +353,10 @@ describe("Test Connection", () => {
     expect(bridge.callsOf("test_connection")[0].args).toEqual({ ip: "", port: 9100 });
     answer.reject("Could not resolve :9100: empty host");
     await settle();
-    expect(statusText()).toBe("Connection failed: Could not resolve :9100: empty host");
+    expect(statusText()).toBe(
+      "Connection failed: Could not resolve :9100: no printer address is set. " +
+        "Type it into Printer IP. System: empty host",
+    );
     expect(button("Test Connection").disabled).toBe(false);
   });
 

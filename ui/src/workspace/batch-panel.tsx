@@ -1,9 +1,10 @@
-import { useState } from "preact/hooks";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { textOf, type LabelSettings } from "../settings";
-import { BatchFill } from "./batch-fill/batch-fill";
+import { applyRows, BatchFill, FillMessage } from "./batch-fill/batch-fill";
 import { useRowsFileDrop } from "./batch-fill/drop-target";
 import type { BatchFillProps } from "./batch-fill/fill-state";
 import { capRows, cappedRowsMessage } from "./batch-fill/row-cap";
+import { unequalRows, unequalRowsText } from "./batch-check";
 import { SectionTitle } from "./section-title";
 
 interface BatchPanelProps {
@@ -16,7 +17,30 @@ interface BatchPanelProps {
   onResume: () => void;
   update: (fields: Partial<LabelSettings>) => void;
   setBatchIndex: (index: number) => void;
-  fill: Omit<BatchFillProps, "setRows">;
+  fill: Omit<BatchFillProps, "setRows" | "rows">;
+  /** A row to put the cursor on once the panel shows, asked for by a text section. */
+  editRow?: RowToEdit;
+  onRowEdited?: () => void;
+}
+
+export interface RowToEdit {
+  key: "batchTopRows" | "batchBottomRows";
+  /** Counted from 0. */
+  index: number;
+}
+
+/** Where line `index` of a row text starts and ends (CR LF and CR end a line as LF does). */
+export function lineRange(text: string, index: number): [number, number] {
+  const ends = /\r\n|\r|\n/g;
+  let start = 0;
+  for (let line = 0; line < index; line += 1) {
+    const found = ends.exec(text);
+    if (!found) return [text.length, text.length];
+    start = found.index + found[0].length;
+  }
+  ends.lastIndex = start;
+  const next = ends.exec(text);
+  return [start, next ? next.index : text.length];
 }
 
 export function BatchPanel({
@@ -29,12 +53,30 @@ export function BatchPanel({
   update,
   setBatchIndex,
   fill,
+  editRow,
+  onRowEdited,
 }: BatchPanelProps) {
+  const areas = {
+    batchTopRows: useRef<HTMLTextAreaElement>(null),
+    batchBottomRows: useRef<HTMLTextAreaElement>(null),
+  };
+  useLayoutEffect(() => {
+    if (!editRow) return;
+    const area = areas[editRow.key].current;
+    if (area) {
+      const [start, end] = lineRange(area.value, editRow.index);
+      area.focus();
+      area.setSelectionRange(start, end);
+    }
+    onRowEdited?.();
+  });
   const shown = count > 0 ? clampedIndex + 1 : 0;
+  const unequal = unequalRows(settings);
   const fillProps: BatchFillProps = {
     ...fill,
+    rows: [settings.batchTopRows, settings.batchBottomRows],
     setRows: (batchTopRows, batchBottomRows) => {
-      update({ batchTopRows, batchBottomRows });
+      update({ batchTopRows, batchBottomRows } as Partial<LabelSettings>);
       setBatchIndex(0);
     },
   };
@@ -48,6 +90,20 @@ export function BatchPanel({
       setCapped(cut ? cappedRowsMessage(caption, cut.total) : null);
       update({ [key]: cut ? cut.text : area.value });
     };
+  // Two spreadsheet columns pasted into either area fill both, as a rows file does.
+  const onPaste = (event: ClipboardEvent) => {
+    const pasted = event.clipboardData?.getData("text/plain") ?? "";
+    if (!pasted.includes("\t")) return;
+    event.preventDefault();
+    void import("./batch-fill/rows-file").then(({ rowsFromText }) =>
+      applyRows(
+        fillProps,
+        rowsFromText(pasted, { name: "The pasted text", tabSeparated: true, skipHeader: false }),
+        "paste",
+        " from the pasted columns",
+      ),
+    );
+  };
   return (
     <section
       class={drop.over ? "form-section batch-section drop-over" : "form-section batch-section"}
@@ -61,6 +117,8 @@ export function BatchPanel({
         <label class="field">
           <span>Top text rows</span>
           <textarea
+            ref={areas.batchTopRows}
+            onPaste={onPaste}
             value={textOf(settings.batchTopRows)}
             onInput={rowsInput("batchTopRows", "Top text rows")}
           />
@@ -68,6 +126,8 @@ export function BatchPanel({
         <label class="field">
           <span>Bottom text rows</span>
           <textarea
+            ref={areas.batchBottomRows}
+            onPaste={onPaste}
             value={textOf(settings.batchBottomRows)}
             onInput={rowsInput("batchBottomRows", "Bottom text rows")}
           />
@@ -76,6 +136,12 @@ export function BatchPanel({
       {capped && (
         <p class="batch-fill-message" role="status">
           {capped}
+        </p>
+      )}
+      <FillMessage {...fillProps} tool="paste" />
+      {unequal && (
+        <p class="batch-unequal" role="status">
+          {unequalRowsText(unequal)}
         </p>
       )}
       <div class="batch-actions">

@@ -46,25 +46,30 @@ describe("typing into a number field", () => {
     expect((await savedAfterEdit(bridge)).designWidthInches).toBe(1.05);
   });
 
-  test("a minus sign on its own stores the fallback and can be completed to a negative number", async () => {
+  test("a minus sign on its own changes nothing and can be completed to a negative number", async () => {
     const bridge = new RecordingBridge();
     await mountWorkspace(bridge);
     await showSection("Top Text");
     const x = control("X dots");
+    await retype(x, "5");
+    expect((await savedAfterEdit(bridge)).topText.x).toBe(5);
+    await userEvent.tab();
     await retype(x, "-");
-    expect((await savedAfterEdit(bridge)).topText.x).toBe(0);
-    await userEvent.keyboard("5");
-    expect(x.value).toBe("-5");
-    expect((await savedAfterEdit(bridge)).topText.x).toBe(-5);
+    expect(fieldNote("X dots")).toBe("This is not a number. Still using 5.");
+    await userEvent.keyboard("7");
+    expect(x.value).toBe("-7");
+    expect(fieldNote("X dots")).toBeNull();
+    expect((await savedAfterEdit(bridge)).topText.x).toBe(-7);
   });
 
-  test("leaving an unfinished entry shows the stored fallback", async () => {
+  test("leaving text that is not a number keeps it marked, and the value in use stays", async () => {
     const bridge = new RecordingBridge();
     await mountWorkspace(bridge);
     const port = control("Raw TCP port");
     await retype(port, "-");
     await userEvent.click(control("Printer IP"));
-    expect(port.value).toBe("9100");
+    expect(port.value).toBe("-");
+    expect(fieldNote("Raw TCP port")).toBe("This is not a number. Still using 9100.");
     expect(text(".connection-pill")).toMatch(/:9100$/);
   });
 
@@ -109,7 +114,7 @@ describe("typing into a number field", () => {
       "Printer",
       "70000",
       "A port is a whole number from 1 to 65535.",
-      "7000",
+      "9100",
       (s: Saved) => s.printerPort,
     ],
     [
@@ -141,7 +146,7 @@ describe("typing into a number field", () => {
       "Printer",
       "9999",
       "The feed margin is a whole number of dots from 0 to 600.",
-      "99",
+      "35",
       (s: Saved) => s.continuousFeedMarginDots,
     ],
     [
@@ -157,7 +162,7 @@ describe("typing into a number field", () => {
       "QR Code",
       "-20",
       "The QR size must be more than 0.",
-      "130",
+      "166",
       (s: Saved) => s.qrSize,
     ],
     [
@@ -184,8 +189,8 @@ describe("typing into a number field", () => {
       await userEvent.tab();
       expect(input.value).toBe(typed);
       expect(fieldNote(caption)).toBe(note);
-      // Typed key by key, the last usable value stays ("7000" on the way to "70000"; a lone
-      // minus stores the fallback): the next save, of another edit, still holds it.
+      // Typed key by key, the value from before the edit stays, never one passed on the way
+      // ("7000" on the way to "70000"): the next save, of another edit, holds it.
       await showSection("Printer");
       await retype(control("Printer IP"), "127.0.0.1");
       expect(String(read(await savedAfterEdit(bridge)))).toBe(kept);
@@ -193,18 +198,27 @@ describe("typing into a number field", () => {
   );
 
   test.each([
-    ["Raw TCP port", "Printer", (s: { printerPort: number }) => s.printerPort, 9100],
-    ["Size pt", "Top Text", (s: { topText: { fontSizePt: number } }) => s.topText.fontSizePt, 12],
-    ["Size dots", "QR Code", (s: { qrSize: number }) => s.qrSize, 130],
-    ["Line Y", "Bottom Text", (s: { dividerLine: { y: number } }) => s.dividerLine.y, 212],
+    ["Raw TCP port", "Printer", "x", (s: Saved) => s.printerPort, 8080],
+    ["Size pt", "Top Text", "y", (s: Saved) => s.topText.fontSizePt, 20],
+    ["Size dots", "QR Code", "-e", (s: Saved) => s.qrSize, 140],
+    ["Line Y", "Bottom Text", "1e", (s: Saved) => s.dividerLine.y, 200],
   ] as const)(
-    "%s stores its fallback for text that is not a number",
-    async (caption, section, read, fallback) => {
+    "%s: a stray letter after a change keeps the changed value, marked and named",
+    async (caption, section, stray, read, changed) => {
       const bridge = new RecordingBridge();
       await mountWorkspace(bridge);
       await showSection(section);
-      await retype(control(caption), "-e");
-      expect(read((await savedAfterEdit(bridge)) as never)).toBe(fallback);
+      const input = control(caption);
+      await retype(input, String(changed));
+      expect(read(await savedAfterEdit(bridge))).toBe(changed);
+      await userEvent.tab();
+      await retype(input, stray);
+      expect(fieldNote(caption)).toBe(`This is not a number. Still using ${changed}.`);
+      expect(input.getAttribute("aria-invalid")).toBe("true");
+      // No save follows a text that is not used; the next save, of another edit, holds the value.
+      await showSection("Printer");
+      await retype(control("Printer IP"), "127.0.0.1");
+      expect(read(await savedAfterEdit(bridge))).toBe(changed);
     },
   );
 

@@ -2,7 +2,7 @@
 import type { ComponentChildren } from "preact";
 import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { numberOr, textOf } from "../settings";
-import { notUsedNote, type NumberRule } from "./number-rules";
+import { NOT_A_NUMBER, notUsedNote, type NumberRule } from "./number-rules";
 import { numberDisplayText, readNumberText } from "./number-text";
 
 interface FieldProps {
@@ -45,16 +45,20 @@ interface TextFieldProps {
   onText: (text: string) => void;
   /** Why a text cannot be used: it stays in the field, out of the settings, and the field says why. */
   rule?: (text: string) => string | undefined;
+  /** Why the text will not work, shown under the field; the text is stored as typed all the same. */
+  check?: (value: unknown) => string | undefined;
 }
 
-export function TextField({ label, value, onText, rule }: TextFieldProps) {
+export function TextField({ label, value, onText, rule, check }: TextFieldProps) {
   // A refused text, while it is in the field.
   const [refused, setRefused] = useState<{ text: string; reason: string } | undefined>(undefined);
+  const note = refused?.reason ?? check?.(value);
   return (
-    <Field label={label} note={refused?.reason}>
+    <Field label={label} note={note}>
       <input
         type="text"
         value={refused ? refused.text : textOf(value)}
+        aria-invalid={note !== undefined ? "true" : undefined}
         onInput={(event) => {
           const text = event.currentTarget.value;
           const reason = rule?.(text);
@@ -69,7 +73,7 @@ export function TextField({ label, value, onText, rule }: TextFieldProps) {
 interface NumberFieldProps {
   label: string;
   value: unknown;
-  /** Stored when the text is not a number. */
+  /** Where the arrow keys start when neither the text nor the stored value is a number. */
   fallback: number;
   onNumber: (value: number) => void;
   /** Numbers the field does not use: they stay out of the settings and the field says why. */
@@ -114,12 +118,13 @@ function stepped(value: number, direction: 1 | -1, step: number, min?: number, m
 
 /**
  * A number input that shows the stored value yet lets the user type through texts such as "1.",
- * "-" or "2," on the way to a number. The control is a text input (a number input reports "2,5"
+ * or "2," on the way to a number. The control is a text input (a number input reports "2,5"
  * as bad input and hides the text), so the typed text is read here; the arrow keys step by the
- * hint. The typed text stays while it is what produced the stored value, or while it is a number
- * the field's rule does not use (then the field says why under it); any other change of the
- * stored value (a load, a fallback for a different field state) rewrites the text, and so does
- * leaving the field with text that is not a number.
+ * hint. Text that is not a number, or a number the field's rule does not use, is marked under the
+ * field and changes nothing: the settings go back to the value they held before this edit began
+ * (never a number passed on the way, such as 7000 on the way to 70000), and the text stays for the
+ * user to mend, on leaving the field too. The typed text also stays while it is what produced the
+ * stored value; any other change of the stored value (a load) rewrites it.
  */
 export function NumberField(props: NumberFieldProps) {
   const { label, value, fallback, onNumber, rule, min, max, step, disabled, unit } = props;
@@ -130,8 +135,10 @@ export function NumberField(props: NumberFieldProps) {
   displayRef.current = display;
   const inputRef = useRef<HTMLInputElement>(null);
   // The stored value that the text in the input produced, while that text is still there.
-  const typedValue = useRef<{ value: number } | null>(null);
-  // Why the typed number is not used, while it is in the input.
+  const typedValue = useRef<{ value: unknown } | null>(null);
+  // The stored value when this edit began (its first key), until the field is left.
+  const beforeEdit = useRef<{ value: unknown } | null>(null);
+  // Why the typed text is not used, while it is in the input.
   const [typedReason, setTypedReason] = useState<string | undefined>(undefined);
 
   useLayoutEffect(() => {
@@ -139,47 +146,49 @@ export function NumberField(props: NumberFieldProps) {
     if (!input) return;
     if (typedValue.current && sameValue(typedValue.current.value, value)) return;
     typedValue.current = null;
+    beforeEdit.current = null;
     setTypedReason(undefined);
     input.value = displayRef.current(value);
   }, [value]);
 
   const take = (next: number) => {
-    const reason = rule?.(next);
+    beforeEdit.current ??= { value };
+    const reason = Number.isNaN(next) ? NOT_A_NUMBER : rule?.(next);
     setTypedReason(reason);
-    if (reason !== undefined) {
-      // Not used: the settings keep their value, and the text stays for the user to mend.
-      typedValue.current = null;
-      return;
-    }
-    typedValue.current = { value: next };
-    onNumber(next);
+    const used = reason === undefined ? next : beforeEdit.current.value;
+    typedValue.current = { value: used };
+    // The value before the edit may be text from a hand-edited file: it goes back as it was.
+    if (!Object.is(used, value)) onNumber(used as number);
   };
 
   const onInput = (event: Event) => {
     const input = event.currentTarget as HTMLInputElement;
+    // Text set from outside, without the field in focus, is an edit of its own.
+    if (document.activeElement !== input) beforeEdit.current = null;
     if (input.value.trim() === "") {
       // A cleared field shows 0 at once, selected so the next key replaces it.
       input.value = "0";
       input.select();
       take(0);
-      typedValue.current = null;
       return;
     }
-    take(readNumberText(input.value, fallback));
+    take(readNumberText(input.value, NaN));
   };
 
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key !== "ArrowUp" && event.key !== "ArrowDown") return;
     event.preventDefault();
     const input = event.currentTarget as HTMLInputElement;
-    const current = readNumberText(input.value, numberOr(value, 0));
+    const typed = readNumberText(input.value, NaN);
+    const current = Number.isNaN(typed) ? numberOr(value, fallback) : typed;
     const next = stepped(current, event.key === "ArrowUp" ? 1 : -1, step ?? 1, min, max);
     input.value = String(next);
     take(next);
   };
 
   const onBlur = (event: Event) => {
-    // A number that is not used stays in view with its reason; anything else shows the stored value.
+    beforeEdit.current = null;
+    // Text that is not used stays in view with its reason; anything else shows the stored value.
     if (typedReason !== undefined) return;
     typedValue.current = null;
     (event.currentTarget as HTMLInputElement).value = display(value);

@@ -17,6 +17,9 @@ export const FEED_MARGIN_RULE: NumberRule = (value) =>
     ? undefined
     : `The feed margin is a whole number of dots from 0 to ${MAX_FEED_MARGIN_DOTS}.`;
 
+/** Why text that does not read as a number is not used. */
+export const NOT_A_NUMBER = "This is not a number.";
+
 /** A size: anything above 0. */
 export const sizeRule =
   (what: string): NumberRule =>

@@ -4,6 +4,7 @@ import { printedNote, printedSize, proportionsChange } from "../printer/print-ba
 import type { MediaProfile } from "../printer/media";
 import type { LabelSettings } from "../settings";
 import { tooLargeText } from "../printer/print-limits";
+import { previewDescription } from "./preview-description";
 import { fittedToRoll } from "./fit-to-roll";
 import { QrWarning } from "./qr-check/qr-warning";
 import { canvasSizeText } from "./size-units";
@@ -18,9 +19,9 @@ interface PreviewColumnProps {
   update?: (fields: Partial<LabelSettings>) => void;
 }
 
-function StatCard({ caption, value }: { caption: string; value: string }) {
+function StatCard({ caption, value, wraps }: { caption: string; value: string; wraps?: boolean }) {
   return (
-    <div class="stat-card">
+    <div class={wraps ? "stat-card wraps" : "stat-card"}>
       <span class="stat-caption">{caption}</span>
       <strong class="stat-value" title={value}>
         {value}
@@ -47,7 +48,7 @@ export function PreviewColumn(props: PreviewColumnProps) {
   return (
     <div class="preview-column">
       <div class="stats-row">
-        <StatCard caption="Media" value={mediaProfile ? mediaProfile.label : "Unknown"} />
+        <StatCard caption="Media" value={mediaProfile ? mediaProfile.label : "Unknown"} wraps />
         <StatCard caption="Canvas" value={canvasSizeText(settings)} />
         <StatCard caption="Batch" value={count > 0 ? `${clampedIndex + 1} / ${count}` : "0 / 0"} />
       </div>
@@ -68,7 +69,12 @@ export function PreviewColumn(props: PreviewColumnProps) {
           // The box takes the printed label's proportions: what is seen is what prints.
           style={{ "--print-ratio": String(printed.width / printed.height) }}
         >
-          <canvas ref={canvasRef} class={fits ? "label-canvas" : "label-canvas not-drawn"} />
+          <canvas
+            ref={canvasRef}
+            class={fits ? "label-canvas" : "label-canvas not-drawn"}
+            role="img"
+            aria-label={previewDescription(displayedLabel)}
+          />
           {!fits && (
             <p class="preview-too-large" role="alert">
               {tooLargeText(displayedLabel)}

@@ -1,6 +1,7 @@
 import type { SearchAnswer } from "../host";
 import { MEDIA_PROFILES, type MediaProfile } from "../printer/media";
 import type { LabelSettings } from "../settings";
+import { addressProblem } from "./address-rule";
 import { NumberField, SelectField, TextField, Toggle } from "./fields";
 import { fittedToRoll } from "./fit-to-roll";
 import { FEED_MARGIN_RULE, MAX_FEED_MARGIN_DOTS, PORT_RULE, sizeRule } from "./number-rules";
@@ -77,6 +78,7 @@ export function PrinterPanel({
         <TextField
           label="Printer IP"
           value={settings.printerIp}
+          check={addressProblem}
           onText={(printerIp) => update({ printerIp })}
         />
         <NumberField

@@ -132,7 +132,8 @@ describe("after a label", () => {
     await click("Print All Loaded");
     await idle();
     expect(statusText()).toBe(
-      "Batch print failed at label 3 of 4 (2 sent): the printer reports end of media",
+      "Batch print failed at label 3 of 4 (2 sent): the printer reports end of media. " +
+        "Resume from label 3 is in the Batch section.",
     );
     expect(bridge.callsOf("print_label")).toHaveLength(3);
     await click("Resume from label 3");

@@ -29,6 +29,7 @@ export function Sidebar({ active, onSelect, saveState = "saved" }: SidebarProps)
             key={section}
             type="button"
             class={section === active ? "nav-item active" : "nav-item"}
+            aria-current={section === active ? "page" : undefined}
             onClick={() => onSelect(section)}
           >
             <span class="nav-dot" />

@@ -27,18 +27,22 @@ interface TextPanelProps {
   settings: LabelSettings;
   update: (fields: Partial<LabelSettings>) => void;
   updateNested: (key: NestedKey, fields: Partial<TextSpec>) => void;
+  /** Shown above the fields: why they do not show in the preview while a batch is loaded. */
+  notice?: ComponentChildren;
   setInk: (element: ColouredElement, ink: Ink) => void;
   children?: ComponentChildren;
 }
 
 /** The panel of one text block with its prefix; the Bottom Text panel adds the divider card. */
 export function TextPanel(props: TextPanelProps) {
-  const { title, block, prefixKey, settings, update, updateNested, setInk, children } = props;
+  const { title, block, prefixKey, settings, update, updateNested, setInk, notice, children } =
+    props;
   const spec = settings[block];
   const set = (fields: Partial<TextSpec>) => updateNested(block, fields);
   return (
     <section class="form-section">
       <SectionTitle title={title} description="Control content, typography, and dot position." />
+      {notice}
       <div class="form-grid">
         <TextField
           label="Prefix"

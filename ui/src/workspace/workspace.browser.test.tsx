@@ -1,6 +1,6 @@
 // The page and its editor panels: captions, derived values, batch navigation and the live preview.
 import { afterEach, describe, expect, test } from "vitest";
-import { page } from "vitest/browser";
+import { page, userEvent } from "vitest/browser";
 import { MEDIA_PROFILES } from "../printer/media";
 import { DEFAULT_PRINTER_IP } from "../settings";
 import {
@@ -220,6 +220,55 @@ describe("batch rows", () => {
   });
 });
 
+describe("text sections while the batch has rows", () => {
+  const note = () => text(".batch-override p");
+  const dialogButton = (caption: string) =>
+    [...document.querySelectorAll<HTMLButtonElement>("dialog[open] button")].find(
+      (b) => b.textContent === caption,
+    )!;
+
+  test("say which row the preview shows; Edit Row opens that row in the Batch section", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await showSection("Top Text");
+    expect(note()).toBe(
+      "The preview shows batch row 1 of 2. The texts here apply when the batch is empty.",
+    );
+    await showSection("Batch");
+    await click("Next");
+    await showSection("Bottom Text");
+    expect(note()).toMatch(/^The preview shows batch row 2 of 2\./);
+    await click("Edit Row 2");
+    expect(text(".topbar h1")).toBe("Batch");
+    const area = control<HTMLTextAreaElement>("Bottom text rows");
+    expect(document.activeElement).toBe(area);
+    expect(area.value.slice(area.selectionStart, area.selectionEnd)).toBe("2");
+  });
+
+  test("Clear Batch asks first; Cancel and Esc keep the rows, yes empties them", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    await showSection("Top Text");
+    await click("Clear Batch");
+    expect(text("dialog[open] p")).toBe("Both row areas are emptied: 2 labels.");
+    dialogButton("Cancel").click();
+    await settle();
+    expect(document.querySelector("dialog")).toBeNull();
+    await click("Clear Batch");
+    await userEvent.keyboard("{Escape}");
+    await settle();
+    expect(document.querySelector("dialog")).toBeNull();
+    expect(note()).toMatch(/row 1 of 2/);
+    await click("Clear Batch");
+    dialogButton("Clear Batch").click();
+    await settle();
+    expect(document.querySelector(".batch-override")).toBeNull();
+    const saved = await savedAfterEdit(bridge);
+    expect([saved.batchTopRows, saved.batchBottomRows]).toEqual(["", ""]);
+    await setValue(control("Text"), "NOW SHOWN");
+    expect(previewShows("NOW SHOWN", "BIN A1")).toBe(true);
+  });
+});
+
 describe("printer panel", () => {
   test("die-cut media disables the feed margin, continuous media enables it", async () => {
     await mountWorkspace(new RecordingBridge());
@@ -269,11 +318,38 @@ describe("printer panel", () => {
     await setValue(control("Printer IP"), " printer.local ");
     await setValue(control("Raw TCP port"), "9200");
     expect(text(".connection-pill")).toBe(" printer.local :9200");
+    // Left and edited again: 9200 is now the value from before the edit.
+    control("Raw TCP port").dispatchEvent(new FocusEvent("blur"));
     await setValue(control("Raw TCP port"), "70000");
     expect(text(".connection-pill")).toBe(" printer.local :9200");
     expect(fieldNote("Raw TCP port")).toBe(
       "A port is a whole number from 1 to 65535. Still using 9200.",
     );
+  });
+});
+
+describe("printer address", () => {
+  test("is checked where it is typed: empty, out of range and spaces are marked, a host name is fine", async () => {
+    const bridge = new RecordingBridge();
+    await mountWorkspace(bridge);
+    const ip = control("Printer IP");
+    const cases: [string, string | null][] = [
+      ["", "Type the printer's address, such as 192.168.1.50 or its host name."],
+      [
+        "999.1.1.1",
+        "999.1.1.1 is not an IP address: four numbers from 0 to 255 with dots between, such as 192.168.1.50.",
+      ],
+      ["office printer", "An address has no spaces inside it."],
+      ["ql820.local", null],
+      ["192.168.1.50", null],
+    ];
+    for (const [typed, note] of cases) {
+      await setValue(ip, typed);
+      expect(fieldNote("Printer IP"), typed).toBe(note);
+      expect(ip.getAttribute("aria-invalid"), typed).toBe(note === null ? null : "true");
+      // The text stays as typed, so nothing the user wrote is lost.
+      expect(text(".connection-pill")).toBe(`${typed}:9100`);
+    }
   });
 });
 

@@ -1,5 +1,5 @@
 // The whole page: sidebar, top bar, editor panel with the action row, preview column, status bar.
-import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { host as bridgeHost, type Host } from "../host";
 import {
   batchLabels,
@@ -23,7 +23,10 @@ import {
   type BatchOutcome,
 } from "./actions";
 import { ActionRow } from "./action-row";
-import { BatchPanel } from "./batch-panel";
+import { batchQuestion } from "./batch-check";
+import { BatchOverride } from "./batch-override";
+import { BatchPanel, type RowToEdit } from "./batch-panel";
+import { useConfirm } from "./confirm-dialog";
 import { guardPageFromFileDrops } from "./batch-fill/drop-target";
 import { initialBatchFill, type BatchFillState } from "./batch-fill/fill-state";
 import { DividerCard } from "./divider-card";
@@ -39,7 +42,12 @@ import type { StartupLoad } from "./startup-load";
 import { deriveWorkspace, updateConfig, updateNested, type NestedKey } from "./state";
 import { TextPanel } from "./text-panel";
 import { useSettingsPersistence } from "./use-settings-persistence";
+import { explainStatus } from "./failure-words";
+import { useShortcuts } from "./shortcuts";
+import { StatusBar } from "./status-bar";
+import { failureMended, isFailure, reachAfter, type Reach } from "./status-kind";
 import "./workspace.css";
+import "./notices.css";
 
 /**
  * How long a close waits for the batch label in flight before it records where to resume; one still
@@ -65,6 +73,12 @@ function withChanges(current: LabelSettings, next: LabelSettings): LabelSettings
     : withBatchResume(next, undefined);
 }
 
+const REACH_TITLES: Record<Reach, string> = {
+  untested: "Not tested yet",
+  ok: "The printer answered",
+  failed: "The printer did not answer",
+};
+
 /** The text block and prefix each text section edits. */
 const TEXT_PANELS = {
   "Top Text": { block: "topText", prefixKey: "topPrefix" },
@@ -88,7 +102,17 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
   );
   const [rawBatchIndex, setBatchIndex] = useState(ended?.rawBatchIndex ?? 0);
   const [section, setSection] = useState<Section>("Printer");
-  const [status, setStatus] = useState(ended?.status ?? "Ready");
+  const [status, setShownStatus] = useState(ended?.status ?? "Ready");
+  const [reach, setReach] = useState<Reach>("untested");
+  // The settings a failure in the status line was shown with, to see when its cause is mended.
+  const failedWith = useRef<LabelSettings | null>(null);
+  const settingsNow = useRef<LabelSettings | null>(null);
+  const setStatus = useCallback((text: string) => {
+    const shown = explainStatus(text);
+    failedWith.current = isFailure(shown) ? settingsNow.current : null;
+    setReach((before) => reachAfter(shown, before));
+    setShownStatus(shown);
+  }, []);
   const [busy, setBusyState] = useState(false);
   const [reading, setReading] = useState<StatusReading | undefined>(undefined);
   // The medium that prints on the loaded roll, offered after a print the roll refused.
@@ -98,6 +122,8 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
   const [batchCancellable, setBatchCancellable] = useState<boolean | undefined>(undefined);
   const batchRun = useRef<BatchRun | null>(null);
   const [batchFill, setBatchFill] = useState<BatchFillState>(initialBatchFill);
+  const [rowToEdit, setRowToEdit] = useState<RowToEdit | undefined>(undefined);
+  const { ask, dialog } = useConfirm();
   useEffect(guardPageFromFileDrops, []);
   // Read synchronously so a second click in the same frame cannot start an overlapping action.
   const busyRef = useRef(false);
@@ -115,6 +141,26 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
   );
   const { labels, clampedIndex, displayedLabel, mediaProfile } = derived;
   const resumeFrom = batchResumeLabel(settings, labels.length);
+  settingsNow.current = settings;
+
+  // A failure goes once its cause is mended; a new address or port is untested.
+  const { printerIp, printerPort } = settings;
+  useEffect(() => setReach("untested"), [printerIp, printerPort]);
+  // Before paint, so the mended failure never shows beside the edit that mended it.
+  useLayoutEffect(() => {
+    const then = failedWith.current;
+    if (!then || !isFailure(status)) return;
+    if (
+      failureMended(status, then, {
+        settings,
+        displayed: displayedLabel,
+        batchCount: labels.length,
+      })
+    ) {
+      failedWith.current = null;
+      setShownStatus("Ready");
+    }
+  }, [settings, displayedLabel, labels.length, status]);
 
   const { markEdited, saveState } = useSettingsPersistence({
     host,
@@ -179,7 +225,12 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
     if (busyRef.current) return;
     void action();
   };
-  const printBatch = (from?: number) =>
+  const printBatch = async (from?: number) => {
+    if (busyRef.current) return;
+    // A roll's worth of labels, or row areas that do not match, start only once confirmed.
+    const question =
+      labels.length > 0 ? batchQuestion(settings, labels.length - (from ?? 1) + 1) : undefined;
+    if (question && !(await ask(question))) return;
     run(async () => {
       const control: BatchControl = { cancelled: false, current: 0 };
       const rows: [unknown, unknown] = [settings.batchTopRows, settings.batchBottomRows];
@@ -197,11 +248,33 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
           : current,
       );
     });
+  };
+  const clearBatch = async () => {
+    const yes = await ask({
+      title: "Clear the batch?",
+      lines: [
+        `Both row areas are emptied: ${labels.length} ${labels.length === 1 ? "label" : "labels"}.`,
+        "The preview then shows the texts of Top Text and Bottom Text.",
+      ],
+      confirm: "Clear Batch",
+    });
+    if (!yes) return;
+    update({ batchTopRows: "", batchBottomRows: "" });
+    setBatchIndex(0);
+  };
   const cancelBatch = () => {
     if (!batchRun.current) return;
     batchRun.current.control.cancelled = true;
     setBatchCancellable(false);
   };
+
+  useShortcuts({
+    printDisplayed: () => run(() => printDisplayed(context, displayedLabel)),
+    printAll: () => {
+      if (labels.length > 0) void printBatch();
+    },
+    cancelBatch,
+  });
 
   return (
     <div class="app-shell">
@@ -212,8 +285,8 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
             <span class="eyebrow">Label workspace</span>
             <h1>{section}</h1>
           </div>
-          <div class="connection-pill">
-            <span class="pulse" />
+          <div class="connection-pill" title={REACH_TITLES[reach]}>
+            <span class={`pulse ${reach}`} />
             {printerAddress(settings)}
           </div>
         </header>
@@ -238,6 +311,23 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
                   settings={settings}
                   update={update}
                   updateNested={updateBlock}
+                  notice={
+                    labels.length > 0 && (
+                      <BatchOverride
+                        shown={clampedIndex + 1}
+                        count={labels.length}
+                        onEditRow={() => {
+                          const { block } = TEXT_PANELS[section];
+                          setRowToEdit({
+                            key: block === "topText" ? "batchTopRows" : "batchBottomRows",
+                            index: clampedIndex,
+                          });
+                          setSection("Batch");
+                        }}
+                        onClearBatch={() => void clearBatch()}
+                      />
+                    )
+                  }
                   setInk={setInk}
                 >
                   {section === "Bottom Text" && (
@@ -253,36 +343,15 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
                   clampedIndex={clampedIndex}
                   resumeFrom={resumeFrom}
                   busy={busy}
-                  onResume={() => printBatch(resumeFrom)}
+                  onResume={() => void printBatch(resumeFrom)}
                   update={update}
                   setBatchIndex={setBatchIndex}
                   fill={{ fill: batchFill, setFill: setBatchFill }}
+                  editRow={rowToEdit}
+                  onRowEdited={() => setRowToEdit(undefined)}
                 />
               )}
             </div>
-            <ActionRow
-              busy={busy}
-              batchEmpty={labels.length === 0}
-              batchCancellable={batchCancellable}
-              onTest={() => run(() => testConnection(context, settings))}
-              onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
-              onPrintAll={() => printBatch()}
-              onCancelBatch={cancelBatch}
-              onUseLoadedRoll={
-                offeredMedium !== undefined && offeredMedium !== settings.media
-                  ? () => {
-                      // As when the roll is chosen in the list: the design fits it.
-                      update({
-                        media: offeredMedium,
-                        ...fittedToRoll({ ...settings, media: offeredMedium }, displayedLabel),
-                      });
-                      setOfferedMedium(undefined);
-                      const label = findMediaProfile(offeredMedium)?.label ?? offeredMedium;
-                      setStatus(`Media set to ${label}, the loaded roll.`);
-                    }
-                  : undefined
-              }
-            />
           </div>
           <PreviewColumn
             settings={settings}
@@ -292,11 +361,33 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
             clampedIndex={clampedIndex}
             update={update}
           />
+          <ActionRow
+            busy={busy}
+            batchEmpty={labels.length === 0}
+            batchCancellable={batchCancellable}
+            onTest={() => run(() => testConnection(context, settings))}
+            onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
+            onPrintAll={() => void printBatch()}
+            onCancelBatch={cancelBatch}
+            onUseLoadedRoll={
+              offeredMedium !== undefined && offeredMedium !== settings.media
+                ? () => {
+                    // As when the roll is chosen in the list: the design fits it.
+                    update({
+                      media: offeredMedium,
+                      ...fittedToRoll({ ...settings, media: offeredMedium }, displayedLabel),
+                    });
+                    setOfferedMedium(undefined);
+                    const label = findMediaProfile(offeredMedium)?.label ?? offeredMedium;
+                    setStatus(`Media set to ${label}, the loaded roll.`);
+                  }
+                : undefined
+            }
+          />
         </main>
-        <footer class="status-bar" title={status}>
-          {status}
-        </footer>
+        <StatusBar status={status} />
       </div>
+      {dialog}
     </div>
   );
 }

@@ -25,6 +25,13 @@ std::string describe(HRESULT result) {
   return system::win32::osError(static_cast<unsigned long>(result));
 }
 
+// Ctrl+Q and Ctrl+W (no Shift, Alt or Windows key), which close the window.
+bool isCloseShortcut(UINT key) {
+  const auto down = [](int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; };
+  if (!down(VK_CONTROL) || down(VK_SHIFT) || down(VK_MENU) || down(VK_LWIN) || down(VK_RWIN)) return false;
+  return key == 'Q' || key == 'W';
+}
+
 }  // namespace
 
 std::string topFrameOnly(std::string_view script) {
@@ -141,6 +148,24 @@ void WebView::setUpView() {
         return S_OK;
       }));
   view_->add_WindowCloseRequested(closing.get(), &token);
+
+  // Ctrl+Q and Ctrl+W close the window as its close button does: the same WM_CLOSE, which lets the
+  // document finish its keys and its save first.
+  ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler> keys;
+  keys.attach(makeHandler<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller*,
+                          ICoreWebView2AcceleratorKeyPressedEventArgs*>(
+      IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
+      [this](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+        COREWEBVIEW2_KEY_EVENT_KIND kind{};
+        UINT key = 0;
+        if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key))) return S_OK;
+        if (kind == COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN && isCloseShortcut(key)) {
+          args->put_Handled(TRUE);
+          ::PostMessageW(window_, WM_CLOSE, 0, 0);
+        }
+        return S_OK;
+      }));
+  controller_->add_AcceleratorKeyPressed(keys.get(), &token);
 
   // A renderer that died or hangs gets the document again; without its
   // browser process the web view cannot go on.

@@ -21,6 +21,8 @@ export type QrVerdict =
   | { kind: "too-long" }
   | { kind: "off-label" }
   | { kind: "too-dense"; moduleDots: number }
+  /** It does not decode, and its modules are under the least size: they are the likely reason. */
+  | { kind: "too-small"; moduleDots: number }
   /** Decodes here, but less than two modules of white part it from other marks. */
   | { kind: "crowded" }
   | { kind: "unreadable" };
@@ -256,7 +258,11 @@ export function createQrChecker(): QrChecker {
         crowded: crowded(crop, label, box),
       };
     }
-    if (!last.decoded) return { kind: "unreadable" };
+    if (!last.decoded) {
+      return moduleDots < MIN_MODULE_DOTS
+        ? { kind: "too-small", moduleDots }
+        : { kind: "unreadable" };
+    }
     if (moduleDots < MIN_MODULE_DOTS) return { kind: "too-dense", moduleDots };
     if (last.crowded) return { kind: "crowded" };
     return { kind: "readable" };
@@ -291,6 +297,12 @@ export function qrWarningText(verdict: QrVerdict): string | null {
       return (
         `The QR code's modules print ${belowLimit(verdict.moduleDots)} dots wide, smaller than the ` +
         `${MIN_MODULE_DOTS} dots the printer prints reliably. Make it larger or its text shorter.`
+      );
+    case "too-small":
+      return (
+        `The QR code in the preview does not decode: its modules print ${belowLimit(verdict.moduleDots)} ` +
+        `dots wide, too small to print reliably (${MIN_MODULE_DOTS} dots at least). Make it larger or ` +
+        `its text shorter.`
       );
     case "crowded":
       return (

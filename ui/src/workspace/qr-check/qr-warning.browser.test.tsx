@@ -74,6 +74,17 @@ describe("QR warning in the preview column", () => {
     await settledWarning(null);
   });
 
+  test("a small square names its small modules, not something over it", async () => {
+    await mountWorkspace(new RecordingBridge());
+    await setQr({ "Size dots": "60" });
+    await settledWarning(/^The QR code's modules print 2\.85 dots wide, smaller than the 3 dots/);
+    // Smaller still it does not decode, and the small modules are named as the reason.
+    await setQr({ "Size dots": "24" });
+    await settledWarning(
+      /^The QR code in the preview does not decode: its modules print [\d.]+ dots wide, too small to print reliably \(3 dots at least\)\./,
+    );
+  });
+
   test("waits until the keys stop", async () => {
     await mountWorkspace(new RecordingBridge());
     await setQr({ "X dots": "499" });
