@@ -104,11 +104,6 @@ export class WebDriverSession {
     return request("POST", `${this.base}/window/rect`, rect);
   }
 
-  /** What the web view shows, as PNG bytes. */
-  async screenshot(): Promise<Buffer> {
-    return Buffer.from((await request("GET", `${this.base}/screenshot`)) as string, "base64");
-  }
-
   setScriptTimeout(ms: number): Promise<unknown> {
     return request("POST", `${this.base}/timeouts`, { script: ms });
   }
