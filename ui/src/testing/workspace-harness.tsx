@@ -115,7 +115,7 @@ export async function settle(rounds = 3) {
   for (let i = 0; i < rounds; i += 1) await new Promise((resolve) => setTimeout(resolve, 0));
 }
 
-function root(): HTMLElement {
+export function root(): HTMLElement {
   if (!container) throw new Error("workspace not mounted");
   return container;
 }

@@ -1,4 +1,11 @@
+import { useState } from "preact/hooks";
 import { SHORTCUT_HINTS } from "./shortcuts";
+
+/** A medium that prints on the roll the printer reports loaded. */
+export interface LoadedRollChoice {
+  id: string;
+  label: string;
+}
 
 interface ActionRowProps {
   busy: boolean;
@@ -9,8 +16,12 @@ interface ActionRowProps {
   onPrintDisplayed: () => void;
   onPrintAll: () => void;
   onCancelBatch: () => void;
-  /** Only after a print the loaded roll refused, when a medium prints on it. */
-  onUseLoadedRoll?: () => void;
+  /**
+   * Only after a print the loaded roll refused: the media that print on that roll. Where the
+   * printer's status cannot tell them apart (62 mm white and black/red tape) all are offered.
+   */
+  loadedRolls?: readonly LoadedRollChoice[];
+  onUseLoadedRoll?: (media: string) => void;
 }
 
 export function ActionRow({
@@ -22,6 +33,7 @@ export function ActionRow({
   onPrintAll,
   onCancelBatch,
   onUseLoadedRoll,
+  loadedRolls,
 }: ActionRowProps) {
   return (
     <div class="action-row">
@@ -48,10 +60,8 @@ export function ActionRow({
       >
         Print All Loaded
       </button>
-      {onUseLoadedRoll && (
-        <button type="button" disabled={busy} onClick={onUseLoadedRoll}>
-          Use the loaded roll
-        </button>
+      {loadedRolls && loadedRolls.length > 0 && onUseLoadedRoll && (
+        <UseLoadedRoll busy={busy} choices={loadedRolls} onUse={onUseLoadedRoll} />
       )}
       {batchCancellable !== undefined && (
         <button
@@ -65,5 +75,41 @@ export function ActionRow({
         </button>
       )}
     </div>
+  );
+}
+
+function UseLoadedRoll({
+  busy,
+  choices,
+  onUse,
+}: {
+  busy: boolean;
+  choices: readonly LoadedRollChoice[];
+  onUse: (media: string) => void;
+}) {
+  const [picked, setPicked] = useState<string | undefined>(undefined);
+  // A new refusal may offer other rolls: fall back to the first one offered.
+  const chosen = choices.find((choice) => choice.id === picked)?.id ?? choices[0].id;
+  return (
+    <>
+      {choices.length > 1 && (
+        <select
+          aria-label="Loaded roll"
+          class="loaded-roll-choice"
+          disabled={busy}
+          value={chosen}
+          onChange={(event) => setPicked(event.currentTarget.value)}
+        >
+          {choices.map((choice) => (
+            <option key={choice.id} value={choice.id}>
+              {choice.label}
+            </option>
+          ))}
+        </select>
+      )}
+      <button type="button" disabled={busy} onClick={() => onUse(chosen)}>
+        Use the loaded roll
+      </button>
+    </>
   );
 }

@@ -18,8 +18,8 @@ export interface ActionContext {
   setBusy: (busy: boolean) => void;
   /** Reads the printer's status around each print and for the connection test; none: not read. */
   status?: StatusReader;
-  /** Offers the medium that prints on the loaded roll after a print it refused ("Use the loaded roll"). */
-  offerMedium?: (media: string | undefined) => void;
+  /** Offers the media that print on the loaded roll after a print it refused ("Use the loaded roll"). */
+  offerMedia?: (media: readonly string[]) => void;
   /**
    * Waits until the status just set is on screen (by default the next painted frame, at most
    * 20 ms); a large label holds the page while it is drawn, and its status must show first.
@@ -120,14 +120,14 @@ export async function testConnection(context: ActionContext, settings: LabelSett
 
 /** What a print the printer refused or failed says, with the loaded roll offered where it helps. */
 function refusalText(context: ActionContext, refusal: PrinterRefusal, sent: boolean): string {
-  context.offerMedium?.(refusal.loadedMedium);
+  context.offerMedia?.(refusal.loadedMedia);
   return sent ? `Print data sent, but ${refusal.reason}.` : `Not printed: ${refusal.reason}.`;
 }
 
 /** Prints the label shown in the preview: `displayed` is already prepared. */
 export async function printDisplayed(context: ActionContext, displayed: LabelSettings) {
   const { host, setStatus, afterPaint = afterNextPaint } = context;
-  context.offerMedium?.(undefined);
+  context.offerMedia?.([]);
   await runAction(context, "Print failed: ", async () => {
     setStatus("Rendering label for print...");
     if (paintsFirst(displayed)) await afterPaint();
@@ -191,7 +191,7 @@ export async function printAllLoaded(
   const count = labels.length;
   const from = Math.min(Math.max(1, Math.floor(options.from ?? 1)), count);
   const control = options.control ?? { cancelled: false, current: 0 };
-  context.offerMedium?.(undefined);
+  context.offerMedia?.([]);
   setBusy(true);
   try {
     for (let number = from; number <= count; number += 1) {
@@ -208,7 +208,7 @@ export async function printAllLoaded(
         if (number === from && paintsFirst(label)) await afterPaint();
         await sendLabel(host, label, undefined, context.status);
       } catch (error) {
-        if (error instanceof PrinterRefusal) context.offerMedium?.(error.loadedMedium);
+        if (error instanceof PrinterRefusal) context.offerMedia?.(error.loadedMedia);
         setStatus(
           `Batch print failed at label ${number} of ${count} (${number - 1} sent): ${errorText(error)}`,
         );

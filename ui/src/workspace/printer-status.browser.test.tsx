@@ -6,11 +6,13 @@ import type { PrinterStatus, StatusAnswer } from "../host";
 import { communityProblem } from "./printer-status";
 import {
   button,
+  choose,
   click,
   control,
   fieldNote,
   mountWorkspace,
   RecordingBridge,
+  root,
   setValue,
   settle,
   statusText,
@@ -82,6 +84,35 @@ describe("before a print", () => {
     await idle();
     expect(bridge.callsOf("print_label")).toHaveLength(1);
     expect(statusText()).toBe(printResult.message);
+  });
+
+  test("rolls the status cannot tell apart are all offered, and the one picked is used", async () => {
+    const sixtyTwoLoaded: PrinterStatus = {
+      ...ready,
+      media: ["CONTINUOUS_62_BLACK_RED", "CONTINUOUS_62", "CONTINUOUS_62_FILM"],
+    };
+    const bridge = printerSaying(sixtyTwoLoaded);
+    await mountAt(bridge);
+    const media = control<HTMLSelectElement>("Media");
+    await choose(media, "50 mm continuous tape");
+    await click("Print Displayed");
+    await idle();
+    expect(bridge.callsOf("print_label")).toHaveLength(0);
+    const offered = root().querySelector<HTMLSelectElement>('select[aria-label="Loaded roll"]')!;
+    expect([...offered.options].map((option) => option.textContent)).toEqual([
+      "62 mm black/red continuous tape",
+      "62 mm continuous (DK-22205)",
+      "62 mm film (DK-22212)",
+    ]);
+    offered.value = "CONTINUOUS_62";
+    offered.dispatchEvent(new Event("change", { bubbles: true }));
+    await settle();
+    await click("Use the loaded roll");
+    expect(media.selectedOptions[0].textContent).toBe("62 mm continuous (DK-22205)");
+    expect(root().querySelector('select[aria-label="Loaded roll"]')).toBeNull();
+    await click("Print Displayed");
+    await idle();
+    expect(bridge.callsOf("print_label")).toHaveLength(1);
   });
 
   test("the printer's errors refuse the print in its words", async () => {

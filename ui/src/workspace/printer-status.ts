@@ -33,8 +33,11 @@ export class PrinterRefusal extends Error {
   constructor(
     /** "the printer reports cover open", without a capital or a full stop. */
     readonly reason: string,
-    /** The medium that prints on the loaded roll, when the roll was the trouble. */
-    readonly loadedMedium?: string,
+    /**
+     * The media that print on the loaded roll, when the roll was the trouble: several where the
+     * status cannot tell rolls of one width apart (white and black/red 62 mm tape).
+     */
+    readonly loadedMedia: readonly string[] = [],
   ) {
     super(reason);
   }
@@ -71,7 +74,7 @@ export function refusalFor(
     const wanted = profile ? profile.label : medium;
     return new PrinterRefusal(
       `the printer has ${status.roll.name} loaded; the label is set up for ${wanted}`,
-      status.media[0],
+      status.media,
     );
   }
   if (status.errors.length > 0) {

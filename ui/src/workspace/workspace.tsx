@@ -116,7 +116,7 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
   const [busy, setBusyState] = useState(false);
   const [reading, setReading] = useState<StatusReading | undefined>(undefined);
   // The medium that prints on the loaded roll, offered after a print the roll refused.
-  const [offeredMedium, setOfferedMedium] = useState<string | undefined>(undefined);
+  const [offeredMedia, setOfferedMedia] = useState<readonly string[]>([]);
   const statusReader = useMemo(() => new StatusReader(host, setReading), [host]);
   // Defined only while a batch prints: whether Cancel Batch may still be pressed.
   const [batchCancellable, setBatchCancellable] = useState<boolean | undefined>(undefined);
@@ -214,7 +214,7 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
   const context: ActionContext = {
     host,
     status: statusReader,
-    offerMedium: setOfferedMedium,
+    offerMedia: setOfferedMedia,
     setStatus,
     setBusy: (value) => {
       busyRef.current = value;
@@ -369,20 +369,16 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
             onPrintDisplayed={() => run(() => printDisplayed(context, displayedLabel))}
             onPrintAll={() => void printBatch()}
             onCancelBatch={cancelBatch}
-            onUseLoadedRoll={
-              offeredMedium !== undefined && offeredMedium !== settings.media
-                ? () => {
-                    // As when the roll is chosen in the list: the design fits it.
-                    update({
-                      media: offeredMedium,
-                      ...fittedToRoll({ ...settings, media: offeredMedium }, displayedLabel),
-                    });
-                    setOfferedMedium(undefined);
-                    const label = findMediaProfile(offeredMedium)?.label ?? offeredMedium;
-                    setStatus(`Media set to ${label}, the loaded roll.`);
-                  }
-                : undefined
-            }
+            loadedRolls={offeredMedia
+              .filter((media) => media !== settings.media)
+              .map((media) => ({ id: media, label: findMediaProfile(media)?.label ?? media }))}
+            onUseLoadedRoll={(media) => {
+              // As when the roll is chosen in the list: the design fits it.
+              update({ media, ...fittedToRoll({ ...settings, media }, displayedLabel) });
+              setOfferedMedia([]);
+              const label = findMediaProfile(media)?.label ?? media;
+              setStatus(`Media set to ${label}, the loaded roll.`);
+            }}
           />
         </main>
         <StatusBar status={status} />
