@@ -128,6 +128,12 @@ export function PrinterPanel({
           options={SIZE_UNIT_OPTIONS}
           onSelect={(sizeUnit) => update({ sizeUnit })}
         />
+        {/* Beside the size unit, so the form keeps to the least window with Find Printers above it. */}
+        <Toggle
+          label="Auto cut after printing"
+          checked={settings.autoCut}
+          onToggle={(autoCut) => update({ autoCut })}
+        />
         <NumberField
           label="Feed margin"
           class="wide"
@@ -141,11 +147,6 @@ export function PrinterPanel({
           onNumber={(continuousFeedMarginDots) => update({ continuousFeedMarginDots })}
         />
       </div>
-      <Toggle
-        label="Auto cut after printing"
-        checked={settings.autoCut}
-        onToggle={(autoCut) => update({ autoCut })}
-      />
       <PrinterStatusLine reading={reading} />
       <details class="advanced">
         <summary>Advanced</summary>
