@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "text/utf8.h"
+
 namespace lindra::discovery {
 
 namespace {
@@ -42,24 +44,6 @@ bool isDropped(char32_t c) {
          (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string networkText(std::string_view raw) {
@@ -70,7 +54,7 @@ std::string networkText(std::string_view raw) {
     const auto [c, used] = readCodePoint(raw);
     raw.remove_prefix(used);
     if (isDropped(c) || (c == U' ' && kept == 0)) continue;
-    appendUtf8(out, c);
+    text::appendUtf8(out, c);
     ++kept;
     if (c != U' ') endWithoutSpace = out.size();
   }

@@ -3,7 +3,8 @@ import { describe, expect, test } from "vitest";
 import { type LabelSettings } from "../settings";
 import { MEDIA_PROFILES } from "./media";
 import { withEarlierDesign } from "../testing/earlier-design";
-import { printableDesignSize, printedNote, printedSize, proportionsChange } from "./print-band";
+import { printedNote, printedSize, proportionsChange } from "./print-band";
+import { fitToRoll } from "../render/fit-layout";
 import { canvasHeightDots, canvasWidthDots } from "../render/units";
 
 const on = (media: string, change: Partial<LabelSettings> = {}) => ({
@@ -55,7 +56,7 @@ describe("the printed size on every roll", () => {
   test.each(MEDIA_PROFILES.map((p) => p.id))(
     "%s: the printable area prints dot for dot, and then no note is due",
     (media) => {
-      const fitted = on(media, printableDesignSize(on(media)));
+      const fitted = on(media, fitToRoll(on(media), on(media)));
       const size = printedSize(fitted);
       expect([canvasWidthDots(fitted), canvasHeightDots(fitted)]).toEqual([
         size.width,

@@ -87,15 +87,3 @@ export function printedNote(size: PrintedSize): string {
   const one = across ?? down;
   return one ? `${head}: ${one.verb} to ${one.amount}` : head;
 }
-
-/** The design size, in inches, that prints dot for dot on the medium's printable area. */
-export function printableDesignSize(
-  settings: LabelSettings,
-): Pick<LabelSettings, "designWidthInches" | "designHeightInches"> {
-  const band = printBand(settings.media);
-  const dpi = typeof settings.dpi === "number" && settings.dpi > 0 ? settings.dpi : 300;
-  return {
-    designWidthInches: band.printWidthDots / dpi,
-    designHeightInches: band.continuous ? settings.designHeightInches : band.imageLines! / dpi,
-  };
-}
