@@ -9,6 +9,7 @@
 #include <string>
 
 #include "printer_standin.h"
+#include "snmp/message.h"
 #include "testing/fake_discovery.h"
 #include "testing/fake_system.h"
 
@@ -93,7 +94,7 @@ TEST(DispatchTest, DeclinesOnlyUnknownNames) {
 
 TEST(DispatchTest, FindPrintersSearchesOnlyThroughTheSeamsItIsGiven) {
   // Without them (as in tests and fuzzing) nothing is searched.
-  const CommandResult refused = answerCommandCall("find_printers", "{}", AppContext{});
+  const CommandResult refused = answerCommandCall("find_printers", R"({"community":"public"})", AppContext{});
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.json, R"("This copy of the program cannot search the network.")");
 
@@ -102,13 +103,23 @@ TEST(DispatchTest, FindPrintersSearchesOnlyThroughTheSeamsItIsGiven) {
   AppContext app;
   app.services = &browser;
   app.broadcast = &broadcast;
-  // Arguments are ignored.
-  const CommandResult found = answerCommandCall("find_printers", R"({"x":1})", app);
+  // It asks with the community it is given; other arguments are ignored.
+  const CommandResult found = answerCommandCall("find_printers", R"({"community":"lindra-site","x":1})", app);
   EXPECT_TRUE(found.ok);
   EXPECT_EQ(
       found.json,
       R"({"printers":[],"dnsSd":{"service":"_pdl-datastream._tcp","problem":"no Avahi daemon is running"},)"
       R"("snmp":{"targets":[],"problem":null}})");
+  ASSERT_EQ(broadcast.requests.size(), 1u);
+  const auto asked = snmp::decodeGetRequest(broadcast.requests[0]);
+  ASSERT_TRUE(std::holds_alternative<snmp::GetRequest>(asked));
+  EXPECT_EQ(std::get<snmp::GetRequest>(asked).community, "lindra-site");
+
+  // A community the printer_status command refuses is refused here too, before any search.
+  for (const char* args : {"{}", R"({"community":1})", R"({"community":"a\u0001b"})"}) {
+    const CommandResult bad = answerCommandCall("find_printers", args, app);
+    EXPECT_FALSE(bad.ok) << args;
+  }
   EXPECT_EQ(broadcast.requests.size(), 1u);
 }
 

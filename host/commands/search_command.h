@@ -7,7 +7,8 @@
 
 namespace lindra {
 
-// No arguments (any sent are ignored). Answers the search's report
+// Argument `community`: the SNMP community the search asks with, refused as
+// printer_status refuses it. Answers the search's report
 // (discovery/printer_search.h), or that this copy cannot search.
 CommandResult runFindPrinters(const CommandInput& input, const AppContext& app);
 

@@ -32,7 +32,7 @@ SearchReport searchPrinters(system::ServiceBrowser& browser, system::DatagramBro
 
   SearchReport report;
   std::vector<Sighting> sightings;
-  const snmp::GetRequest request = searchRequest(freshRequestId());
+  const snmp::GetRequest request = searchRequest(freshRequestId(), limits.community);
   auto sent = broadcast.broadcast(
       snmp::kSnmpPort, snmp::encodeGetRequest(request), limits.broadcast,
       [&](std::span<const std::uint8_t> answer) { return snmp::matchAnswer(request, answer).index() == 0; });

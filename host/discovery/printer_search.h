@@ -14,6 +14,8 @@
 namespace lindra::discovery {
 
 struct SearchLimits {
+  // The SNMP community asked with (the Printer section's setting).
+  std::string community = "public";
   std::chrono::milliseconds browse{2500};
   system::BroadcastLimits broadcast;  // 2 s of gathering
 };

@@ -32,9 +32,9 @@ std::string stateText(const print::QlStatus& status) {
 
 }  // namespace
 
-snmp::GetRequest searchRequest(std::int32_t requestId) {
+snmp::GetRequest searchRequest(std::int32_t requestId, std::string community) {
   return {snmp::Version::V1,
-          "public",
+          std::move(community),
           requestId,
           {print::kDeviceDescriptionOid, kSystemNameOid, print::kQlStatusOid}};
 }

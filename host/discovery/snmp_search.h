@@ -17,7 +17,7 @@ namespace lindra::discovery {
 inline const snmp::Oid kSystemNameOid = {1, 3, 6, 1, 2, 1, 1, 5, 0};
 
 // The GET that is broadcast: v1 (every agent answers it), community "public".
-snmp::GetRequest searchRequest(std::int32_t requestId);
+snmp::GetRequest searchRequest(std::int32_t requestId, std::string community = "public");
 
 // What an answer from `from` to `request` says of its device; std::nullopt
 // when the bytes are no answer to it. A device that answers with an error

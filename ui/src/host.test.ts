@@ -19,10 +19,12 @@ describe("the host's commands", () => {
     await expect(host.loadConfig()).resolves.toBe("answer");
     await host.saveConfig("a=1\n");
     await host.testConnection("10.0.0.7", 9100);
+    await host.findPrinters("site");
     expect(calls).toEqual([
       { command: "load_config", args: {} },
       { command: "save_config", args: { contents: "a=1\n" } },
       { command: "test_connection", args: { ip: "10.0.0.7", port: 9100 } },
+      { command: "find_printers", args: { community: "site" } },
     ]);
   });
 

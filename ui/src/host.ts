@@ -112,7 +112,9 @@ const COMMANDS = {
     "printer_status",
     (ip, port, community) => ({ ip, port, community }),
   ),
-  findPrinters: row<[], SearchAnswer>("find_printers", () => ({})),
+  findPrinters: row<[community: string], SearchAnswer>("find_printers", (community) => ({
+    community,
+  })),
 };
 
 type Commands = typeof COMMANDS;

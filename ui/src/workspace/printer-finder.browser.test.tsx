@@ -11,6 +11,7 @@ import {
   mountWorkspace,
   RecordingBridge,
   savedAfterEdit,
+  setValue,
   settle,
   unmountWorkspace,
 } from "../testing/workspace-harness";
@@ -72,6 +73,17 @@ function finderText(): string {
 }
 
 describe("Find Printers", () => {
+  test("asks with the SNMP community of the Advanced settings", async () => {
+    const bridge = new RecordingBridge({ find_printers: () => found });
+    await mountWorkspace(bridge);
+    await setValue(control("SNMP community"), "site-7");
+    button("Find Printers").click();
+    await settle();
+    expect(bridge.callsOf("find_printers").map((call) => call.args)).toEqual([
+      { community: "site-7" },
+    ]);
+  });
+
   test("asks nothing before the click, then lists each printer with how it was found", async () => {
     const answer = deferred<SearchAnswer>();
     const bridge = new RecordingBridge({ find_printers: () => answer.promise });

@@ -5,6 +5,7 @@ import {
   batchLabels,
   batchResumeLabel,
   defaultSettings,
+  textOf,
   withBatchResume,
   withElementInk,
   type ColouredElement,
@@ -300,7 +301,8 @@ export function Workspace({ host = bridgeHost, startup }: WorkspaceProps) {
                   mediaProfile={mediaProfile}
                   update={update}
                   reading={reading}
-                  findPrinters={host.findPrinters}
+                  // The search asks with the community the status reads use.
+                  findPrinters={() => host.findPrinters(textOf(settings.printerSnmpCommunity))}
                 />
               )}
               {(section === "Top Text" || section === "Bottom Text") && (
